@@ -1,17 +1,16 @@
 // lumavo-swf: plays a movie headless, as fast as it can, and prints what it says.
 //
-//   lumavo-swf FILE --frames N [--fscommands] [--input EVENTS.json] [--png DIR] [--wav OUT.wav]
-//
 // Each trace() line goes to stdout as Flash Player writes it to its log; --fscommands adds
 // "fscommand: <command> <args>" lines; --png writes every frame as DIR/frame_NNNNN.png; --wav
 // writes the movie's sound of the frames played (N frames last N / frame rate seconds) as
 // 44.1 kHz 16-bit stereo. The fscommand "quit" ends the run. Files the movie loads come from
-// its own folder.
+// its own folder. Nothing but the movie's own output goes to stdout.
 //
 // --input plays simulated input, a JSON array of events: {"type": "Wait"} plays one frame;
 // "MouseMove", "MouseDown", "MouseUp" take "pos": [x, y] in stage pixels; "KeyDown" and
 // "KeyUp" take "key" ("Tab", "Enter", "Left", "A", ...). After the events the remaining
 // frames play without input.
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +19,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
@@ -35,11 +37,24 @@
 
 namespace {
 
-int usage(const char* why)
+int usage_error(const QCommandLineParser& parser, const QString& why)
 {
-    std::cerr << "lumavo-swf: " << why << "\n"
-              << "usage: lumavo-swf FILE --frames N [--fscommands] [--input EVENTS.json] [--png DIR] [--wav OUT.wav]\n";
+    std::cerr << "lumavo-swf: " << why.toStdString() << "\n\n" << parser.helpText().toStdString();
     return 2;
+}
+
+// Qt warns on stderr when the session names no runtime folder, as on a headless machine. The
+// runner then uses a private one of its own, made as the toolkit expects it (owned, mode 0700).
+void ensure_runtime_folder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    std::string folder = "/tmp/lumavo-swf-runtime-" + std::to_string(getuid());
+    mkdir(folder.c_str(), 0700);
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid()
+        && (info.st_mode & 0777) == 0700)
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(folder));
 }
 
 // Flash Player ends each trace with a newline and turns the line breaks inside it into
@@ -112,39 +127,45 @@ bool read_events(const QString& path, std::vector<InputEvent>& events, std::stri
 
 int main(int argc, char** argv)
 {
-    QString file, png_dir, input_file, wav_path;
-    long frames = -1;
-    bool print_fscommands = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--frames" && i + 1 < argc) {
-            char* end = nullptr;
-            frames = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || frames < 0)
-                return usage("--frames needs a whole number");
-        } else if (arg == "--fscommands") {
-            print_fscommands = true;
-        } else if (arg == "--png" && i + 1 < argc) {
-            png_dir = QString::fromLocal8Bit(argv[++i]);
-        } else if (arg == "--input" && i + 1 < argc) {
-            input_file = QString::fromLocal8Bit(argv[++i]);
-        } else if (arg == "--wav" && i + 1 < argc) {
-            wav_path = QString::fromLocal8Bit(argv[++i]);
-        } else if (!arg.empty() && arg[0] != '-' && file.isEmpty()) {
-            file = QString::fromLocal8Bit(argv[i]);
-        } else {
-            return usage(("unknown argument " + arg).c_str());
-        }
-    }
-    if (file.isEmpty())
-        return usage("no movie file given");
-    if (frames < 0)
-        return usage("--frames N is required");
-
     // Drawing needs a GUI application, but never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    ensure_runtime_folder();
     QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("lumavo-swf"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Plays a SWF movie headless and prints its trace() output."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The movie to play."));
+    QCommandLineOption frames_option(QStringLiteral("frames"), QStringLiteral("Plays N frames (required)."), QStringLiteral("N"));
+    QCommandLineOption fscommands_option(QStringLiteral("fscommands"), QStringLiteral("Also prints the movie's fscommands."));
+    QCommandLineOption input_option(QStringLiteral("input"), QStringLiteral("Plays the simulated input of a JSON file."), QStringLiteral("EVENTS.json"));
+    QCommandLineOption png_option(QStringLiteral("png"), QStringLiteral("Writes every frame as a PNG picture into DIR."), QStringLiteral("DIR"));
+    QCommandLineOption wav_option(QStringLiteral("wav"), QStringLiteral("Writes the movie's sound into a WAV file."), QStringLiteral("OUT.wav"));
+    parser.addOptions({frames_option, fscommands_option, input_option, png_option, wav_option});
+    if (!parser.parse(app.arguments()))
+        return usage_error(parser, parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::cout << parser.helpText().toStdString();
+        return 0;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        return usage_error(parser, QStringLiteral("no movie file given"));
+    if (positional.size() > 1)
+        return usage_error(parser, QStringLiteral("one movie at a time, not ") + positional.join(QLatin1Char(' ')));
+    if (!parser.isSet(frames_option))
+        return usage_error(parser, QStringLiteral("--frames N is required"));
+    bool whole = false;
+    const long frames = parser.value(frames_option).toLong(&whole);
+    if (!whole || frames < 0)
+        return usage_error(parser, QStringLiteral("--frames needs a whole number, not ") + parser.value(frames_option));
+    const QString file = positional.first();
+    const QString png_dir = parser.value(png_option);
+    const QString input_file = parser.value(input_option);
+    const QString wav_path = parser.value(wav_option);
+    const bool print_fscommands = parser.isSet(fscommands_option);
 
     std::vector<std::uint8_t> bytes;
     std::string read_error;

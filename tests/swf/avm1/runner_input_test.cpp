@@ -60,4 +60,52 @@ TEST(RunnerInput, ClicksReachButtonsAndLoadsComeFromTheMoviesFolder)
     EXPECT_EQ(run({dir.filePath("reader.swf"), "--frames", "2"}), "from the folder\n");
 }
 
+// The runner as authors use it: help on request, a clear error and exit code 2 for a wrong
+// command line, and nothing on stderr from the toolkit when it plays headless.
+TEST(RunnerCommandLine, HelpErrorsAndQuietHeadlessRuns)
+{
+    QTemporaryDir dir;
+    swf::MovieBuilder m;
+    Asm a;
+    a.push("hello").trace().stop();
+    m.actions(a).show_frame();
+    const QString movie = dir.filePath("movie.swf");
+    ASSERT_TRUE(m.save(movie.toStdString()));
+
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char* stdoutHas;
+        const char* stderrHas;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "--frames <N>", ""},
+        {{movie, "--frames", "1"}, 0, "hello\n", ""},
+        {{movie}, 2, "", "--frames N is required"},
+        {{movie, "--frames", "two"}, 2, "", "--frames needs a whole number, not two"},
+        {{movie, "--frames", "1", "--speed"}, 2, "", "Unknown option 'speed'"},
+        {{movie, movie, "--frames", "1"}, 2, "", "one movie at a time"},
+        {{"--frames", "1"}, 2, "", "no movie file given"},
+        {{dir.filePath("missing.swf"), "--frames", "1"}, 1, "", "missing.swf: "},
+    };
+    for (const Case& c : cases) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(LUMAVO_SWF_RUNNER), c.arguments);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+        EXPECT_TRUE(out.contains(QString::fromUtf8(c.stdoutHas))) << out.toStdString();
+        if (*c.stderrHas)
+            EXPECT_TRUE(err.contains(QString::fromUtf8(c.stderrHas))) << err.toStdString();
+        else
+            EXPECT_EQ(err, QString()); // and no toolkit warnings
+    }
+}
+
 } // namespace
