@@ -65,7 +65,7 @@ void Form3::Form_Load()
 {
     SkipMusicOnResize = false;
     FormControl_Show();
-    ConfigValues = readConfigFile(platform::resolveProgramPath(u"\\confg.Ini"));
+    ConfigValues = readConfigFile(platform::userFilePath(u"\\confg.Ini"));
     CurrentSection = kStartScreen;
 
     const auto units = platform::ScreenUnits::of(this);

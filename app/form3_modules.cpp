@@ -14,7 +14,7 @@ namespace app {
 
 QString Form3::writeModuleFile(int id, const QString& name)
 {
-    const QString path = platform::resolveProgramPath(QStringLiteral("\\%1.dat").arg(name));
+    const QString path = platform::resolvePath(platform::userScratchFolder(), QStringLiteral("\\%1.dat").arg(name));
     if (QFileInfo::exists(path))
         QFile::remove(path);
     if (ResToFile(id, name, path))

@@ -11,7 +11,7 @@ namespace app {
 
 void Form3::C_SaveConfig()
 {
-    if (writeConfigFile(platform::resolveProgramPath(u"\\confg.Ini"), ConfigValues) || m_saveFailureReported)
+    if (writeConfigFile(platform::userFilePath(u"\\confg.Ini"), ConfigValues) || m_saveFailureReported)
         return;
     // The settings stay in effect while the program runs; the learner is told once.
     m_saveFailureReported = true;

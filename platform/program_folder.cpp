@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace platform {
 namespace {
@@ -25,6 +26,24 @@ QString matchEntry(const QDir& folder, const QString& name)
             return entry;
     }
     return name;
+}
+
+// A program installed for all users, or in a folder the user cannot write, keeps the learner's
+// files in the user's own folders.
+bool keepsUserFilesAside()
+{
+    const QString folder = programFolder();
+    return QFileInfo::exists(resolvePath(folder, u"\\Datos\\sistema")) || !QFileInfo(folder).isWritable();
+}
+
+QString userFolder(QStandardPaths::StandardLocation location)
+{
+    QString folder = QStandardPaths::writableLocation(location);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    folder += QStringLiteral("/Lumavo");
+    QDir().mkpath(folder);
+    return folder;
 }
 
 } // namespace
@@ -61,6 +80,20 @@ QString resolvePath(const QString& folder, QStringView relativePath)
 QString resolveProgramPath(QStringView relativePath)
 {
     return resolvePath(programFolder(), relativePath);
+}
+
+QString userFilePath(QStringView relativePath)
+{
+    if (!keepsUserFilesAside())
+        return resolveProgramPath(relativePath);
+    return resolvePath(userFolder(QStandardPaths::GenericConfigLocation), relativePath);
+}
+
+QString userScratchFolder()
+{
+    if (!keepsUserFilesAside())
+        return programFolder();
+    return userFolder(QStandardPaths::GenericCacheLocation);
 }
 
 } // namespace platform

@@ -19,6 +19,17 @@ void setProgramFolder(const QString& folder);
 // names files that do not exist yet. "." and ".." components are
 // skipped: the result never leaves the folder.
 QString resolveProgramPath(QStringView relativePath);
+
+// Where the program keeps a file it writes for the learner (the settings, the first-run marker):
+// beside the program, as a copy in a folder of its own does; or, when the program is installed
+// for every user of the machine (its install leaves "\Datos\sistema" beside it) or its folder
+// cannot be written, under the same name in the user's configuration folder
+// (~/.config/Lumavo), which is made when missing.
+QString userFilePath(QStringView relativePath);
+
+// The folder for short-lived copies the program writes (the stored modules while they load): the
+// program folder, or, under the same rule as userFilePath(), the user's cache folder.
+QString userScratchFolder();
 QString resolvePath(const QString& folder, QStringView relativePath);
 
 } // namespace platform

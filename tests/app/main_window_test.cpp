@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -60,6 +61,30 @@ TEST_F(MainWindowTest, ARestartComesBackInTheSavedScreenMode)
     app::Form3& again = open();
     EXPECT_EQ(again.ConfigValues[app::ScreenMode], 1);
     EXPECT_EQ(again.geometry(), screenRect());
+}
+
+// Installed for every user of the machine, the program writes nothing beside itself: the
+// settings live in the user's configuration folder and survive a restart, and the modules'
+// temporary copies go through the user's cache folder.
+TEST_F(MainWindowTest, AnInstallForAllUsersKeepsTheLearnersFilesInTheirOwnFolders)
+{
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+    qputenv("XDG_CACHE_HOME", home.filePath("cache").toUtf8());
+    folder.write("Datos/sistema", "");
+    const QStringList installed = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    app::Form3& first = open();
+    first.C_Screen();
+    emit first.Flash1->FSCommand(QStringLiteral("FormPinYin"), QStringLiteral("a"));
+    EXPECT_TRUE(view()->hasMovie());
+    EXPECT_EQ(QFile(home.filePath("config/Lumavo/confg.Ini")).size(), 16);
+    EXPECT_TRUE(QDir(home.filePath("cache/Lumavo")).isEmpty()); // the module copy is gone again
+    form.reset();
+    EXPECT_EQ(open().ConfigValues[app::ScreenMode], 1);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), installed);
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_CACHE_HOME");
 }
 
 TEST_F(MainWindowTest, TheCourseFillsTheWindowInBothModes)
