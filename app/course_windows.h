@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QAction;
+
 namespace sound {
 struct Song;
 }
@@ -24,8 +26,10 @@ void FormControl_Call();
 
 void FormSistema_SetMinimised(bool minimised);
 void FormSistema_SetShown(bool shown);
-void FormEScribir_SetMinimised(bool minimised);
-void FormEScribir_Show();
+// The writing pad's default instance, created on first use, reports whether it is open to the
+// main menu's mark `practicaEscribir` and lives no longer than that mark.
+void FormEScribir_SetMinimised(bool minimised, QAction* practicaEscribir);
+void FormEScribir_Show(QAction* practicaEscribir);
 void FormBuscar_Show();
 void FormAyuda2_Show();
 void FrmAbout_Show();

@@ -137,7 +137,7 @@ void Form3::Form_Resize()
 {
     if (isMinimized()) {
         FormSistema_SetMinimised(true);
-        FormEScribir_SetMinimised(true);
+        FormEScribir_SetMinimised(true, menus.PracticaEscribir);
         setWindowTitle(QStringLiteral("Lumavo"));
         menus.SonidoP->setChecked(false);
         FormControl_FollowMinimised(true);
@@ -149,7 +149,7 @@ void Form3::Form_Resize()
         C_Layout();
         FormControl_FollowMinimised(false);
         FormSistema_SetMinimised(false);
-        FormEScribir_SetMinimised(false);
+        FormEScribir_SetMinimised(false, menus.PracticaEscribir);
     }
     if (!SkipMusicOnResize)
         yinyueSUB();

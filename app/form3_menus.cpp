@@ -42,7 +42,7 @@ void Form3::connectMenus()
     // Choosing the item shows the pad; only the pad itself changes the item's mark.
     connect(menus.PracticaEscribir, &QAction::triggered, this, [this](bool checked) {
         menus.PracticaEscribir->setChecked(!checked);
-        FormEScribir_Show();
+        FormEScribir_Show(menus.PracticaEscribir);
     });
     connect(menus.BuscarRead, &QAction::triggered, this, [] { FormBuscar_Show(); });
     connect(menus.Minimiza, &QAction::triggered, this, [this] { setWindowState(windowState() | Qt::WindowMinimized); });
