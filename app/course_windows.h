@@ -4,11 +4,17 @@
 
 class QAction;
 
+namespace appearance {
+class FormControl;
+class FormSistema;
+}
 namespace sound {
 struct Song;
 }
 
 namespace app {
+
+class Form3;
 
 // The course's other windows as the main window reaches them: the control bar `FormControl`,
 // the personalise panel `FormSistema`, the writing pad `FormEScribir`, the sound finder
@@ -17,15 +23,24 @@ namespace app {
 void FirstRunSetup();
 void CreateDesktopShortcut();
 
-void FormControl_Show();
+// Shows the bar, made on the first call with the main window it serves; it lives as long as
+// that window.
+void FormControl_Show(Form3& form);
 void FormControl_SetCaption(const QString& caption);
 // Follows the main window into and out of the minimised state (its pointer watch and slide).
 void FormControl_FollowMinimised(bool minimised);
-// Brings the bar in (menu item "&Control"): focus when it is on screen, otherwise slide it in.
+// Brings the bar in (menu item "&Control"): focus when it is on screen, otherwise slide it in
+// and hold it there until it loses the focus.
 void FormControl_Call();
+// The bar, or null while there is none.
+appearance::FormControl* FormControl_Instance();
 
-void FormSistema_SetMinimised(bool minimised);
-void FormSistema_SetShown(bool shown);
+// Sets the panel's window state, loading it hidden when it is not loaded.
+void FormSistema_SetMinimised(Form3& form, bool minimised);
+// Shows the panel in the normal state and brings it up (loading it first), or hides it.
+void FormSistema_SetShown(Form3& form, bool shown);
+// The panel, or null while it is not loaded.
+appearance::FormSistema* FormSistema_Instance();
 // The writing pad's default instance, created on first use, reports whether it is open to the
 // main menu's mark `practicaEscribir` and lives no longer than that mark.
 void FormEScribir_SetMinimised(bool minimised, QAction* practicaEscribir);

@@ -64,7 +64,7 @@ Form3::~Form3()
 void Form3::Form_Load()
 {
     SkipMusicOnResize = false;
-    FormControl_Show();
+    FormControl_Show(*this);
     ConfigValues = readConfigFile(platform::userFilePath(u"\\confg.Ini"));
     CurrentSection = kStartScreen;
 
@@ -136,7 +136,7 @@ void Form3::Timer1_Timer()
 void Form3::Form_Resize()
 {
     if (isMinimized()) {
-        FormSistema_SetMinimised(true);
+        FormSistema_SetMinimised(*this, true);
         FormEScribir_SetMinimised(true, menus.PracticaEscribir);
         setWindowTitle(QStringLiteral("Lumavo"));
         menus.SonidoP->setChecked(false);
@@ -148,7 +148,7 @@ void Form3::Form_Resize()
         setWindowTitle(QString());
         C_Layout();
         FormControl_FollowMinimised(false);
-        FormSistema_SetMinimised(false);
+        FormSistema_SetMinimised(*this, false);
         FormEScribir_SetMinimised(false, menus.PracticaEscribir);
     }
     if (!SkipMusicOnResize)

@@ -1,0 +1,52 @@
+// The writing pad as the main window reaches it.
+#include "app/course_windows.h"
+
+#include "pad/form_escribir.h"
+
+#include <QAction>
+#include <QPointer>
+
+namespace app {
+
+namespace {
+
+// The pad that the main menu shows and the main window minimises and restores. Further pads made
+// from the pad's own menu are nobody's concern here, and do not touch the mark.
+QPointer<pad::FormEScribir> defaultPad;
+
+pad::FormEScribir& defaultPadFor(QAction* practicaEscribir)
+{
+    if (!defaultPad) {
+        auto* pad = new pad::FormEScribir;
+        QObject::connect(pad, &pad::FormEScribir::opened, practicaEscribir, [practicaEscribir] {
+            practicaEscribir->setChecked(true);
+        });
+        QObject::connect(pad, &pad::FormEScribir::closed, practicaEscribir, [practicaEscribir] {
+            practicaEscribir->setChecked(false);
+        });
+        // The pad closes with the main window that owns the menu.
+        QObject::connect(practicaEscribir, &QObject::destroyed, [pad = QPointer(pad)] { delete pad.data(); });
+        defaultPad = pad;
+    }
+    return *defaultPad;
+}
+
+} // namespace
+
+void FormEScribir_SetMinimised(bool minimised, QAction* practicaEscribir)
+{
+    // A hidden pad takes the state without being shown.
+    pad::FormEScribir& pad = defaultPadFor(practicaEscribir);
+    pad.setWindowState(minimised ? pad.windowState() | Qt::WindowMinimized : pad.windowState() & ~Qt::WindowMinimized);
+}
+
+void FormEScribir_Show(QAction* practicaEscribir)
+{
+    pad::FormEScribir& pad = defaultPadFor(practicaEscribir);
+    pad.setWindowState(pad.windowState() & ~Qt::WindowMinimized);
+    pad.show();
+    pad.raise();
+    pad.activateWindow();
+}
+
+} // namespace app

@@ -1,0 +1,174 @@
+// The control bar and the personalise panel on a real X server with a window manager: the bar
+// follows the real pointer (moved by xdotool), and the panel's slider, moved by real keys and a
+// real click, changes the main window's opacity property and the settings file.
+#include "app/course_windows.h"
+#include "appearance/form_control.h"
+#include "appearance/form_sistema.h"
+#include "tests/app/main_window_fixture.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+constexpr int timeoutMs = 10000; // generous: the tests share two cores with other builds
+
+// Runs the event loop, timers and all, until the condition holds or the time is up.
+bool waitUntil(const std::function<bool()>& condition)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+bool xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+bool pointerTo(int x, int y)
+{
+    return xdotool({"mousemove", QString::number(x), QString::number(y)});
+}
+
+// What the X server says about the program's windows, read through a connection of our own.
+class XServer {
+public:
+    XServer() : m_display(XOpenDisplay(nullptr)) {}
+    ~XServer()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    bool connected() const { return m_display; }
+
+    std::optional<unsigned long> cardinal(Window window, const char* name) const
+    {
+        std::optional<unsigned long> value;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_display, window, XInternAtom(m_display, name, False), 0, 1, False, AnyPropertyType,
+                               &type, &format, &count, &remaining, &data)
+                == Success
+            && data) {
+            if (format == 32 && count == 1)
+                value = *reinterpret_cast<const unsigned long*>(data) & 0xFFFFFFFFUL;
+            XFree(data);
+        }
+        return value;
+    }
+
+    // The place of the window manager's frame around a client window: caption bar and all.
+    QRect frame(Window client) const
+    {
+        Window window = client;
+        for (;;) {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(m_display, window, &root, &parent, &children, &count))
+                return {};
+            if (children)
+                XFree(children);
+            if (parent == root || parent == 0)
+                break;
+            window = parent;
+        }
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(m_display, window, &attributes))
+            return {};
+        return {attributes.x, attributes.y, attributes.width, attributes.height};
+    }
+
+    Window activeWindow() const
+    {
+        return cardinal(DefaultRootWindow(m_display), "_NET_ACTIVE_WINDOW").value_or(0);
+    }
+
+private:
+    Display* m_display;
+};
+
+TEST(ControlBarOnX11, SlidesInWhenThePointerTouchesTheTopEdgeAndAwayWhenItLeaves)
+{
+    XServer server;
+    ASSERT_TRUE(server.connected());
+    ASSERT_TRUE(pointerTo(500, 400));
+    std::int16_t section = 1;
+    appearance::FormControl bar(section);
+    bar.show();
+    const Window id = bar.winId();
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // Away from the edge: the whole bar, its caption bar too, leaves the screen.
+        EXPECT_TRUE(waitUntil([&] { return server.frame(id).bottom() < 0; })) << server.frame(id).y();
+        EXPECT_EQ(bar.top(), appearance::FormControl::kHiddenTop);
+
+        ASSERT_TRUE(pointerTo(500, 0));
+        EXPECT_TRUE(waitUntil([&] { return server.frame(id).top() >= 0 && server.activeWindow() == id; }))
+            << server.frame(id).y();
+        EXPECT_EQ(bar.top(), 0);
+        EXPECT_EQ(bar.windowTitle(), "Lumavo Control Activado");
+        // At the top centre, 400 pixels wide (the screen is 1024 wide).
+        EXPECT_EQ(bar.geometry().center().x(), 512);
+        EXPECT_EQ(bar.width(), 400);
+
+        ASSERT_TRUE(pointerTo(500, 300));
+    }
+}
+
+using PanelOnX11 = test::MainWindowTest;
+
+TEST_F(PanelOnX11, TheSliderChangesTheMainWindowsOpacityPropertyAndTheSettingsFile)
+{
+    XServer server;
+    ASSERT_TRUE(server.connected());
+    ASSERT_TRUE(pointerTo(500, 300));
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->menus.OpcionesPer->trigger();
+    appearance::FormSistema* panel = app::FormSistema_Instance();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return server.activeWindow() == panel->winId() && panel->Picture1->hasFocus(); }));
+
+    const auto opacityByte = [&](const QWidget* window) {
+        return server.cardinal(window->winId(), "_NET_WM_WINDOW_OPACITY").value_or(0xFFFFFFFFUL) >> 24;
+    };
+    const auto savedLevel = [&] { return folder.read("confg.Ini").split('\n').value(1).trimmed(); };
+    EXPECT_TRUE(waitUntil([&] { return opacityByte(panel) == 230; }));
+
+    // Two presses of the keypad's plus: 2% gives 250.
+    ASSERT_TRUE(xdotool({"key", "KP_Add", "KP_Add"}));
+    EXPECT_TRUE(waitUntil([&] { return opacityByte(form.get()) == 250; })) << opacityByte(form.get());
+    EXPECT_EQ(savedLevel(), "250");
+
+    // A click on the slider's right end: 3% gives 247.
+    const QPoint rightEnd = panel->HScroll1->mapToGlobal(QPoint(panel->HScroll1->width() - 3, 3));
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(rightEnd.x()), QString::number(rightEnd.y()), "click", "1"}));
+    EXPECT_TRUE(waitUntil([&] { return opacityByte(form.get()) == 247; })) << opacityByte(form.get());
+    EXPECT_EQ(panel->HScroll1->value(), 3);
+    EXPECT_EQ(savedLevel(), "247");
+    EXPECT_EQ(opacityByte(panel), 230u);
+}
+
+} // namespace
