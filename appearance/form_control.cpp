@@ -77,7 +77,8 @@ FormControl::FormControl(const std::int16_t& currentSection, QWidget* parent)
 void FormControl::Form_Load()
 {
     collapse();
-    setTop(kShownTop);
+    m_top = kShownTop;
+    place();
     BarSlidingDown = true;
     AlwaysOnTop::set(this, true);
     BarHeldOpen = false;
@@ -92,13 +93,19 @@ void FormControl::collapse()
 
 void FormControl::setTop(int twips)
 {
+    // Only a change moves the window: a window manager that keeps part of every window in view
+    // would otherwise be asked again at every tick that confirms the hidden place.
+    if (twips == m_top)
+        return;
     m_top = twips;
+    place();
+}
+
+void FormControl::place()
+{
     const QRect screen = barScreen(this)->geometry();
     const double screenWidthTwips = platform::screenSizeInTwips(barScreen(this)).width();
-    const QPoint place = screen.topLeft()
-                         + QPoint(toPixels(this, (screenWidthTwips - kWidthTwips) / 2), toPixels(this, twips));
-    if (pos() != place)
-        move(place);
+    move(screen.topLeft() + QPoint(toPixels(this, (screenWidthTwips - kWidthTwips) / 2), toPixels(this, m_top)));
 }
 
 void FormControl::giveFocus()

@@ -69,6 +69,8 @@ private:
     void Form_Restored();
     void stopSliding();
     void setTop(int twips);
+    // Moves the window to the bar's top, centred on its screen.
+    void place();
     // The bar's size: as wide as 6000 twips and only its caption bar high.
     void collapse();
 
