@@ -2,6 +2,10 @@
 // a window exists, the main window's requests to it change nothing, so the course runs without it.
 #include "app/course_windows.h"
 
+#include <QPointer>
+
+#include "finder/form_buscar.h"
+
 namespace app {
 
 void FirstRunSetup() {}
@@ -16,7 +20,18 @@ void FormSistema_SetMinimised(bool) {}
 void FormSistema_SetShown(bool) {}
 void FormEScribir_SetMinimised(bool) {}
 void FormEScribir_Show() {}
-void FormBuscar_Show() {}
+// The default finder window: created on first use, created afresh after it closed, brought
+// forward while it is open. Further finders ("&Nuevo ...") are their own.
+finder::FormBuscar* FormBuscar_Show()
+{
+    static QPointer<finder::FormBuscar> window;
+    if (!window)
+        window = new finder::FormBuscar;
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
 void FormAyuda2_Show() {}
 void FrmAbout_Show() {}
 void QorMusic_PlaySong(const sound::Song&) {}

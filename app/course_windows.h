@@ -2,6 +2,9 @@
 
 #include <QString>
 
+namespace finder {
+class FormBuscar;
+}
 namespace sound {
 struct Song;
 }
@@ -26,7 +29,7 @@ void FormSistema_SetMinimised(bool minimised);
 void FormSistema_SetShown(bool shown);
 void FormEScribir_SetMinimised(bool minimised);
 void FormEScribir_Show();
-void FormBuscar_Show();
+finder::FormBuscar* FormBuscar_Show();
 void FormAyuda2_Show();
 void FrmAbout_Show();
 void QorMusic_PlaySong(const sound::Song& song);
