@@ -7,7 +7,6 @@ namespace app {
 void FirstRunSetup() {}
 void CreateDesktopShortcut() {}
 
-void FormBuscar_Show() {}
 void FormAyuda2_Show() {}
 void FrmAbout_Show() {}
 void QorMusic_PlaySong(const sound::Song&) {}

@@ -8,6 +8,9 @@ namespace appearance {
 class FormControl;
 class FormSistema;
 }
+namespace finder {
+class FormBuscar;
+}
 namespace sound {
 struct Song;
 }
@@ -45,7 +48,8 @@ appearance::FormSistema* FormSistema_Instance();
 // main menu's mark `practicaEscribir` and lives no longer than that mark.
 void FormEScribir_SetMinimised(bool minimised, QAction* practicaEscribir);
 void FormEScribir_Show(QAction* practicaEscribir);
-void FormBuscar_Show();
+// Shows the default sound finder, made on first use and afresh after it closed.
+finder::FormBuscar* FormBuscar_Show();
 void FormAyuda2_Show();
 void FrmAbout_Show();
 void QorMusic_PlaySong(const sound::Song& song);
