@@ -37,6 +37,22 @@ constexpr DrumName kDrums[] = {
     {"kick", 35},  // acoustic bass drum
 };
 
+// Characters of the CJK Unified Ideographs block in UTF-8 text: the syllables of a line of words.
+int hanziCount(std::string_view text)
+{
+    int count = 0;
+    for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+        const auto lead = std::uint8_t(text[i]);
+        if ((lead & 0xF0) != 0xE0)
+            continue;
+        const unsigned code = (lead & 0x0Fu) << 12 | (std::uint8_t(text[i + 1]) & 0x3Fu) << 6 | (std::uint8_t(text[i + 2]) & 0x3Fu);
+        if (code >= 0x4E00 && code <= 0x9FFF)
+            ++count;
+        i += 2;
+    }
+    return count;
+}
+
 bool isSuffix(char c)
 {
     return c == '_' || c == '.' || c == '!' || c == '?' || c == '~';
@@ -138,6 +154,10 @@ public:
             ++m_line;
             std::string_view content = raw;
             content = content.substr(0, content.find("//"));
+            if (startsWithWord(content, "lyric")) {
+                lyric(content);
+                continue;
+            }
             const auto words = tokenize(content);
             if (words.empty())
                 continue;
@@ -164,6 +184,69 @@ public:
     }
 
 private:
+    static bool startsWithWord(std::string_view content, std::string_view word)
+    {
+        const auto first = content.find_first_not_of(" \t");
+        if (first == std::string_view::npos || content.substr(first, word.size()) != word)
+            return false;
+        const auto after = first + word.size();
+        return after == content.size() || content[after] == ' ' || content[after] == '\t' || content[after] == '\r';
+    }
+
+    // "lyric hanzi / pinyin / spanish" at the current place of the current part; "lyric" alone
+    // clears the words.
+    void lyric(std::string_view content)
+    {
+        if (!m_part)
+            throw ScoreError(m_line, "a lyric belongs inside a part, at the note it goes with");
+        if (m_inChord || m_group)
+            throw ScoreError(m_line, "a lyric inside a chord or a group");
+        content = content.substr(content.find("lyric") + 5);
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        while (true) {
+            const auto slash = content.find('/', start);
+            std::string_view field = content.substr(start, slash == std::string_view::npos ? slash : slash - start);
+            const auto first = field.find_first_not_of(" \t\r");
+            const auto last = field.find_last_not_of(" \t\r");
+            fields.emplace_back(first == std::string_view::npos ? std::string_view() : field.substr(first, last - first + 1));
+            if (slash == std::string_view::npos)
+                break;
+            start = slash + 1;
+        }
+        Lyric line{m_position, {}, {}, {}};
+        if (fields.size() == 3) {
+            line.hanzi = fields[0];
+            line.pinyin = fields[1];
+            line.spanish = fields[2];
+            if (line.hanzi.empty() || line.pinyin.empty() || line.spanish.empty())
+                throw ScoreError(m_line, "a lyric needs its hanzi, pinyin and Spanish, none of them empty");
+        } else if (fields.size() != 1 || !fields[0].empty()) {
+            throw ScoreError(m_line, "a lyric is written \"lyric hanzi / pinyin / Spanish\", or \"lyric\" alone to clear it");
+        }
+        for (const Lyric& other : m_piece.lyrics) {
+            if (other.tick == line.tick)
+                throw ScoreError(m_line, "two lyrics " + where());
+        }
+        closeWords();
+        if (!line.hanzi.empty()) {
+            m_wordsLine = m_line;
+            m_wordsSyllables = hanziCount(line.hanzi);
+            m_wordsNotes = 0;
+        }
+        m_piece.lyrics.push_back(std::move(line));
+    }
+
+    // Each syllable of a line of words is sung on a note of its own.
+    void closeWords()
+    {
+        if (m_wordsLine >= 0 && m_wordsNotes != m_wordsSyllables) {
+            throw ScoreError(m_wordsLine, "the words have " + std::to_string(m_wordsSyllables) + " syllables, the notes up to the next lyric "
+                                              + std::to_string(m_wordsNotes));
+        }
+        m_wordsLine = -1;
+    }
+
     void header(const std::vector<std::string>& words, std::string_view content)
     {
         const std::string& word = words.front();
@@ -360,6 +443,8 @@ private:
 
     void addEvent(const std::vector<int>& keys, const Marks& marks)
     {
+        if (m_wordsLine >= 0)
+            ++m_wordsNotes;
         m_lastEvent = int(m_part->notes.size());
         const int velocity = std::clamp(m_velocity + metricAccent() + marks.velocityChange + jitter(), 1, 127);
         for (const int key : keys)
@@ -406,6 +491,7 @@ private:
     {
         if (!m_part)
             return;
+        closeWords();
         if (m_inChord)
             throw ScoreError(m_line, "a chord of part " + m_part->name + " is not closed with \">\"");
         if (m_group)
@@ -424,6 +510,9 @@ private:
         if (!m_part)
             throw ScoreError(m_line, "the score has no parts");
         endPart();
+        std::sort(m_piece.lyrics.begin(), m_piece.lyrics.end(), [](const Lyric& a, const Lyric& b) { return a.tick < b.tick; });
+        if (!m_piece.lyrics.empty() && m_piece.lyrics.back().tick >= m_piece.lengthTicks)
+            throw ScoreError(m_line, "a lyric after the end of the piece");
         const auto drumParts = std::count_if(m_piece.parts.begin(), m_piece.parts.end(), [](const Part& p) { return p.drums; });
         if (drumParts > 1)
             throw ScoreError(m_line, "percussion shares one MIDI channel: write it as one part");
@@ -445,6 +534,9 @@ private:
     std::vector<int> m_chordKeys;
     bool m_group = false;
     std::vector<std::string> m_groupTokens;
+    int m_wordsLine = -1; // line of the lyric whose notes are being counted, -1 for none
+    int m_wordsSyllables = 0;
+    int m_wordsNotes = 0;
 };
 
 } // namespace

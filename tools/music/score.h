@@ -32,14 +32,25 @@ struct Part {
     std::vector<Note> notes;
 };
 
+// A line of a song's words, shown from `tick` until the next line: the hanzi, the pinyin with tone
+// marks and the Spanish. A line with no text clears the words (an instrumental passage).
+struct Lyric {
+    int tick = 0;
+    std::string hanzi;
+    std::string pinyin;
+    std::string spanish;
+};
+
 struct Piece {
     std::string title;
     int tempo = 72; // beats (quarter notes) per minute
     int beatsPerBar = 4;
     int lengthTicks = 0; // every part has exactly this length, a whole number of bars
     std::vector<Part> parts;
+    std::vector<Lyric> lyrics; // in time order, at most one per tick
 
-    double seconds() const { return lengthTicks / double(kTicksPerBeat) * 60.0 / tempo; }
+    double seconds() const { return secondsAt(lengthTicks); }
+    double secondsAt(int tick) const { return tick / double(kTicksPerBeat) * 60.0 / tempo; }
 };
 
 // A mistake in a score, with the line it was found on.
