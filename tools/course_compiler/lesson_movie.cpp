@@ -94,6 +94,8 @@ public:
         startFrame();
         const std::uint16_t watermark = defineWatermark();
         layoutPages();
+        if (m_screens.size() != 1)
+            throw SourceError(m_lesson.pages.back().place, QStringLiteral("el índice es una sola pantalla: no cabe"));
         placeScreen(m_screens.front());
         for (int frame = 0; frame <= kFadeFrames; ++frame) {
             swf::ColorTransform fade;
@@ -540,7 +542,7 @@ private:
     void layoutButton(const Item& item)
     {
         const int columns = m_lesson.buttonColumns;
-        const double height = columns == 1 ? 50 : 42;
+        const double height = columns == 1 ? 44 : 42;
         const QPointF at = nextCell(int(item.kind), columns, height);
         QRectF box(at, QSizeF(cellWidth(columns), height));
         if (columns == 1) // a single column of buttons stands in the middle of the stage
