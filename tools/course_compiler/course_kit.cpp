@@ -82,6 +82,29 @@ std::uint16_t defineButton(swf::MovieBuilder& movie, const ButtonSpec& button, c
     return movie.button(builder);
 }
 
+std::uint16_t defineCardButton(swf::MovieBuilder& movie, const QRectF& box, swf::Rgba color,
+                               const swf::ShapeBuilder& content, const swf::ActionAssembler& onRelease,
+                               std::uint16_t sound)
+{
+    const std::uint16_t up = plate(movie, box, color);
+    const std::uint16_t over = plate(movie, box, lighter(color, 28));
+    const std::uint16_t face = movie.shape(content);
+    swf::ButtonBuilder builder;
+    builder.state(swf::ButtonRecord::Up | swf::ButtonRecord::HitTest, up, {}, 1)
+        .state(swf::ButtonRecord::Over | swf::ButtonRecord::Down, over, {}, 1)
+        .state(swf::ButtonRecord::Up | swf::ButtonRecord::Over, face, {}, 2)
+        .state(swf::ButtonRecord::Down, face, swf::at_pixels(0, 1), 2);
+    builder.on(swf::OverDownToOverUp, onRelease);
+    const std::uint16_t id = movie.button(builder);
+    if (sound) {
+        swf::DefineButtonSound sounds;
+        sounds.sound[2] = sound; // OverUpToOverDown: the press
+        sounds.info[2].sync_no_multiple = true;
+        movie.button_sound(id, sounds);
+    }
+    return id;
+}
+
 std::uint16_t defineTextBlock(swf::MovieBuilder& movie, const std::vector<QString>& lines, const TextStyle& style,
                               QPointF firstBaseline, double lineHeight)
 {

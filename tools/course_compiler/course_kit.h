@@ -43,6 +43,13 @@ void addRoundedRect(swf::ShapeBuilder& shape, const QRectF& box, double radius);
 std::uint16_t defineButton(swf::MovieBuilder& movie, const ButtonSpec& button, const Palette& palette,
                            const TextStyle& captionStyle);
 
+// A button whose face is a plate of `plate` colour under `content` (drawn in pixels of the
+// stage): it lights up under the pointer, runs `onRelease` when released and, when `sound` is
+// not 0, plays that sound when pressed.
+std::uint16_t defineCardButton(swf::MovieBuilder& movie, const QRectF& box, swf::Rgba plate,
+                               const swf::ShapeBuilder& content, const swf::ActionAssembler& onRelease,
+                               std::uint16_t sound = 0);
+
 // A shape holding lines of text, one after another from `firstBaseline` down by `lineHeight`.
 std::uint16_t defineTextBlock(swf::MovieBuilder& movie, const std::vector<QString>& lines, const TextStyle& style,
                               QPointF firstBaseline, double lineHeight);

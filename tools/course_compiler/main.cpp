@@ -1,10 +1,13 @@
 // The course compiler: writes the course's movies.
 //
-//   lumavo-course-compiler PROGRAM_DIR MODULES_DIR
+//   lumavo-course-compiler PROGRAM_DIR MODULES_DIR SOURCES_DIR DATA_DIR
 //
-// PROGRAM_DIR receives the movies that lie beside the program ("swf/Inicio.swf",
-// "swf/Quit.swf", "Datos/index.dat"); MODULES_DIR the six modules built into the program, one
-// file per resource type name ("INDEX.swf", ...).
+// SOURCES_DIR holds the lesson sources ("*.leccion", see assets/course/README.md), DATA_DIR the
+// recordings ("words/", "syllables/") and the stroke data ("strokes/"). PROGRAM_DIR receives
+// the movies that lie beside the program ("swf/Inicio.swf", "swf/Quit.swf", "Datos/index.dat");
+// MODULES_DIR the six modules built into the program, one file per resource type name
+// ("INDEX.swf", ...). A fault in a source is reported as "file:line: message".
+#include "tools/course_compiler/lesson_movie.h"
 #include "tools/course_compiler/movies.h"
 
 #include <QDir>
@@ -19,6 +22,8 @@ namespace {
 // The program finds its stored modules' ends by the resources' own sizes; a stored module is
 // a little longer than its movie, as the course's stored files have always been.
 constexpr int kStoredModulePadding = 2;
+
+const char* const kStoredModules[] = {"INDEX", "PINYIN", "ESCRITURAS", "FRASECONV", "GRAMATICAS", "ANEXOS"};
 
 bool save(const swf::MovieBuilder& movie, const QString& path, int padding = 0)
 {
@@ -38,8 +43,8 @@ bool save(const swf::MovieBuilder& movie, const QString& path, int padding = 0)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s PROGRAM_DIR MODULES_DIR\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s PROGRAM_DIR MODULES_DIR SOURCES_DIR DATA_DIR\n", argv[0]);
         return 2;
     }
     // Fonts are all the compiler needs of the windowing system.
@@ -47,19 +52,41 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QDir program(QString::fromLocal8Bit(argv[1]));
     const QDir modules(QString::fromLocal8Bit(argv[2]));
+    const QDir sources(QString::fromLocal8Bit(argv[3]));
+    const QDir data(QString::fromLocal8Bit(argv[4]));
 
-    using course::Module;
-    const swf::MovieBuilder index = course::moduleMovie(Module::Index);
+    course::VoiceLibrary voice(data.path());
+    course::CourseCounts counts;
+    course::CourseData courseData{&voice, data.filePath(QStringLiteral("strokes")), &counts, nullptr};
     bool ok = save(course::startMovie(), program.filePath("swf/Inicio.swf"))
-        && save(course::closingMovie(), program.filePath("swf/Quit.swf"))
-        && save(index, program.filePath("Datos/index.dat"))
-        && save(index, modules.filePath("INDEX.swf"), kStoredModulePadding);
-    const std::pair<Module, const char*> stored[] = {{Module::Pinyin, "PINYIN.swf"},
-                                                     {Module::Escrituras, "ESCRITURAS.swf"},
-                                                     {Module::FraseConv, "FRASECONV.swf"},
-                                                     {Module::Gramaticas, "GRAMATICAS.swf"},
-                                                     {Module::Anexos, "ANEXOS.swf"}};
-    for (const auto& [module, file] : stored)
-        ok = ok && save(course::moduleMovie(module), modules.filePath(file), kStoredModulePadding);
+        && save(course::closingMovie(), program.filePath("swf/Quit.swf"));
+    QStringList missing;
+    for (const char* name : kStoredModules)
+        missing << QLatin1String(name);
+    try {
+        for (const QString& file : sources.entryList({QStringLiteral("*.leccion")}, QDir::Files, QDir::Name)) {
+            const course::Lesson lesson = course::readLesson(sources.filePath(file));
+            const swf::MovieBuilder movie = course::lessonMovie(lesson, courseData);
+            if (!missing.removeOne(lesson.name)) {
+                throw course::SourceError({lesson.file, 1},
+                                          QStringLiteral("«%1» no es un módulo del curso, o ya lo escribe otra lección")
+                                              .arg(lesson.name));
+            }
+            ok = ok && save(movie, modules.filePath(lesson.name + QStringLiteral(".swf")), kStoredModulePadding);
+            if (lesson.name == QLatin1String("INDEX"))
+                ok = ok && save(movie, program.filePath("Datos/index.dat"));
+        }
+    } catch (const course::SourceError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    if (!missing.isEmpty()) {
+        std::fprintf(stderr, "%s: falta la lección de %s\n", qPrintable(sources.path()), qPrintable(missing.join(", ")));
+        return 1;
+    }
+    std::printf("course: %d screens, %d words, %d phrases, %d characters, %d exercises (%d questions); sounds: "
+                "%d recordings, %d joined\n",
+                counts.screens, counts.words, counts.phrases, counts.characters, counts.exercises, counts.questions,
+                counts.recorded, counts.joined);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,180 @@
+#include "tools/course_compiler/voice_library.h"
+
+#include "tools/course_compiler/pinyin.h"
+
+#include "swf/audio/mp3_decoder.h"
+
+#include <QFile>
+
+#include <cstdlib>
+
+namespace course {
+namespace {
+
+constexpr int kSamplesPerFrame = 576; // MPEG-2 layer III
+constexpr int kWordPause = 4;         // frames of 26 ms between words
+constexpr int kPunctuationPause = 12; // and at a comma or a full stop
+// A frame is voice when a sample reaches 2% of full scale; two frames are kept on each side
+// of the voice, for the decoder's delay and the fade of the recording.
+constexpr int kVoiceLevel = 655;
+constexpr int kMargin = 2;
+
+// Characters whose single recordings say another tone than they take before others (一, 不)
+// and particles, whose own recordings are their neutral-tone readings.
+const QString kToneChanging = QStringLiteral("一不");
+const QString kParticles = QStringLiteral("吗呢吧了的得着过啊们");
+
+void append(std::vector<swf::Mp3Frame>& to, const std::vector<swf::Mp3Frame>& frames)
+{
+    to.insert(to.end(), frames.begin(), frames.end());
+}
+
+} // namespace
+
+std::vector<swf::Mp3Frame> silence(int frames)
+{
+    // 8 kbit/s, 22,050 Hz, mono: 26 bytes, the header then side information of zeros, which
+    // gives every granule no data and so no sound.
+    swf::Mp3Frame frame;
+    frame.bytes.assign(26, 0);
+    frame.bytes[0] = 0xff;
+    frame.bytes[1] = 0xf3;
+    frame.bytes[2] = 0x10;
+    frame.bytes[3] = 0xc4;
+    frame.samples = kSamplesPerFrame;
+    frame.rate = 22050;
+    return std::vector<swf::Mp3Frame>(std::size_t(frames), frame);
+}
+
+VoiceLibrary::VoiceLibrary(const QString& folder)
+    : m_words(QDir(folder).filePath(QStringLiteral("words"))),
+      m_syllables(QDir(folder).filePath(QStringLiteral("syllables")))
+{
+}
+
+const std::vector<swf::Mp3Frame>& VoiceLibrary::trimmed(const QString& path)
+{
+    auto cached = m_cache.constFind(path);
+    if (cached != m_cache.constEnd())
+        return *cached;
+    QFile file(path);
+    std::vector<swf::Mp3Frame> frames;
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        frames = swf::mp3_frames(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    }
+    std::vector<std::uint8_t> all;
+    for (const swf::Mp3Frame& f : frames)
+        all.insert(all.end(), f.bytes.begin(), f.bytes.end());
+    swf::audio::PcmSound pcm;
+    swf::audio::Mp3Decoder decoder;
+    decoder.decode(all, pcm, frames.size() * kSamplesPerFrame);
+    int first = -1, last = -1;
+    for (std::size_t i = 0; i < pcm.samples.size(); ++i) {
+        if (std::abs(int(pcm.samples[i])) >= kVoiceLevel) {
+            const int frame = int(i / kSamplesPerFrame);
+            first = first < 0 ? frame : first;
+            last = frame;
+        }
+    }
+    std::vector<swf::Mp3Frame> voice;
+    if (first >= 0) {
+        const int from = std::max(0, first - kMargin);
+        const int to = std::min(int(frames.size()), last + kMargin + 1);
+        voice.assign(frames.begin() + from, frames.begin() + to);
+    }
+    return *m_cache.insert(path, voice);
+}
+
+const std::vector<swf::Mp3Frame>& VoiceLibrary::syllableRecording(const QString& name, const SourcePlace& place)
+{
+    const QString path = m_syllables.filePath(name + QStringLiteral(".mp3"));
+    const std::vector<swf::Mp3Frame>& frames = trimmed(path);
+    if (frames.empty())
+        throw SourceError(place, QStringLiteral("no hay grabación de la sílaba «%1»").arg(name));
+    return frames;
+}
+
+SpokenSound VoiceLibrary::speak(const Voice& voice, const SourcePlace& place)
+{
+    if (!voice.syllable.isEmpty())
+        return {syllableRecording(voice.syllable, place), VoiceOrigin::Recording};
+
+    const auto syllables = splitPinyin(voice.pinyin);
+    const auto read = syllables ? alignedHanzi(voice.hanzi, *syllables) : std::nullopt;
+    if (!read || read->isEmpty())
+        throw SourceError(place, QStringLiteral("«%1» no se puede leer con «%2»").arg(voice.hanzi, voice.pinyin));
+    if (hasWord(*read))
+        return {trimmed(m_words.filePath(*read + QStringLiteral(".mp3"))), VoiceOrigin::Recording};
+
+    // Where the written text pauses (a comma, a full stop), between which characters.
+    std::vector<bool> pauseBefore(std::size_t(read->size()) + 1, false);
+    int at = 0;
+    for (const QChar c : voice.hanzi) {
+        if (at < read->size() && c == (*read)[at])
+            ++at;
+        else if (QStringLiteral("，。？！、；：,.?!;:").contains(c))
+            pauseBefore[std::size_t(at)] = true;
+    }
+
+    SpokenSound sound{{}, VoiceOrigin::Joined};
+    const int count = int(read->size());
+    for (int i = 0; i < count;) {
+        if (i > 0)
+            append(sound.frames, silence(pauseBefore[std::size_t(i)] ? kPunctuationPause : kWordPause));
+        // The longest word recording that starts here; single characters only where their
+        // recording says the tone the text reads.
+        int length = std::min(4, count - i);
+        for (; length >= 1; --length) {
+            const QString part = read->mid(i, length);
+            if (!hasWord(part))
+                continue;
+            if (length > 1)
+                break;
+            const Syllable& s = (*syllables)[std::size_t(i)];
+            if (s.tone == 0 ? kParticles.contains(part) : !kToneChanging.contains(part))
+                break;
+        }
+        if (length >= 1) {
+            append(sound.frames, trimmed(m_words.filePath(read->mid(i, length) + QStringLiteral(".mp3"))));
+            i += length;
+            continue;
+        }
+        // A syllable of its own. The neutral tone has no recording: after a third tone it is
+        // said high, as a short first tone; after the others low, as a short fourth. Two third
+        // tones in a row: the first is said as a second.
+        const Syllable& s = (*syllables)[std::size_t(i)];
+        int tone = s.tone;
+        const int previous = i > 0 ? (*syllables)[std::size_t(i - 1)].tone : 0;
+        const int next = i + 1 < count ? (*syllables)[std::size_t(i + 1)].tone : 0;
+        if (tone == 0)
+            tone = previous == 3 ? 1 : 4;
+        else if (tone == 3 && next == 3)
+            tone = 2;
+        append(sound.frames, syllableRecording(s.base + QString::number(tone), place));
+        ++i;
+    }
+    return sound;
+}
+
+SpokenSound VoiceLibrary::syllables(const QString& syllable, const SourcePlace& place)
+{
+    if (syllable.back().isDigit())
+        return {syllableRecording(syllable, place), VoiceOrigin::Recording};
+    // The tones the syllable has in Mandarin; those it never takes have no recording.
+    SpokenSound sound{{}, VoiceOrigin::Joined};
+    for (int tone = 1; tone <= 4; ++tone) {
+        const std::vector<swf::Mp3Frame>& frames =
+            trimmed(m_syllables.filePath(syllable + QString::number(tone) + QStringLiteral(".mp3")));
+        if (frames.empty())
+            continue;
+        if (!sound.frames.empty())
+            append(sound.frames, silence(kPunctuationPause));
+        append(sound.frames, frames);
+    }
+    if (sound.frames.empty())
+        throw SourceError(place, QStringLiteral("no hay grabación de la sílaba «%1»").arg(syllable));
+    return sound;
+}
+
+} // namespace course
