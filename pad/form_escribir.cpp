@@ -56,11 +56,7 @@ FormEScribir::FormEScribir(QWidget* parent)
     , Command1(button(this, "Command1", QStringLiteral("&Borrar"), {24, 176, 57, 25}))
     , Command2(button(this, "Command2", QStringLiteral("&Deshacer"), {96, 176, 57, 25}))
     , menus(this)
-    , m_history([this] {
-        QImage blank(PadCanvas::kSize, PadCanvas::kSize, QImage::Format_RGB32);
-        blank.fill(mask->background());
-        return blank;
-    }())
+    , m_history(mask->image()) // the slots start as the fresh, empty canvas
 {
     setObjectName(QStringLiteral("FormEScribir"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -94,12 +90,17 @@ FormEScribir::FormEScribir(QWidget* parent)
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
     connectMenus();
 
-    // Load.
+    // The load steps, in their order.
     appearance::AlwaysOnTop::set(this, true);
     ApplyWidth();
     appearance::ShapeFromMask(this, face());
-    const double pixelsPerTwip = (screen() ? screen()->logicalDotsPerInch() : 96.0) / 1440.0;
-    move(static_cast<int>(std::lround(kLeftTwips * pixelsPerTwip)), static_cast<int>(std::lround(kTopTwips * pixelsPerTwip)));
+    // Twips to device-independent pixels by the screen's logical resolution (15 a pixel at 96 dpi),
+    // from the screen's top-left corner.
+    const QScreen* screen = this->screen();
+    const double pixelsPerTwip = (screen ? screen->logicalDotsPerInch() : 96.0) / 1440.0;
+    const QPoint corner = screen ? screen->geometry().topLeft() : QPoint();
+    move(corner + QPoint(static_cast<int>(std::lround(kLeftTwips * pixelsPerTwip)),
+                         static_cast<int>(std::lround(kTopTwips * pixelsPerTwip))));
     mask->setPressToDraw(true);
 }
 

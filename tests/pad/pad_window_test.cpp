@@ -195,6 +195,22 @@ TEST_F(PadTest, FocusOnTheWidthBarShowsTheWidthAsAPercentage)
     }
 }
 
+TEST_F(PadTest, ClickingTheWidthBarStepsItAndThenShowsTheReadout)
+{
+    pad->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pad));
+    const QPoint rightEnd(pad->bsize->width() - 3, pad->bsize->height() / 2);
+    QTest::mousePress(pad->bsize, Qt::LeftButton, {}, rightEnd);
+    EXPECT_EQ(pad->brushWidth(), 9);
+    EXPECT_EQ(popup(), nullptr) << "the bar has the click to itself until the release";
+    QTest::mouseRelease(pad->bsize, Qt::LeftButton, {}, rightEnd);
+    ASSERT_EQ(popup(), pad->menus.textjian);
+    EXPECT_EQ(pad->menus.textjian30->text(), "30");
+    closePopups();
+    QTest::qWait(50);
+    EXPECT_EQ(pad->brushWidth(), 9) << "the bar does not run on";
+}
+
 TEST_F(PadTest, KeysThatOpenThePadMenu)
 {
     pad->activateWindow();

@@ -120,6 +120,26 @@ private:
     Display* m_display;
 };
 
+// Counts the events of one type that reach an object.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject* watched, QEvent::Type type, int& count) : m_type(type), m_count(count)
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        m_count += event->type() == m_type;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int& m_count;
+};
+
 class PadOnX11 : public test::MainWindowTest {
 protected:
     void SetUp() override
@@ -159,17 +179,23 @@ TEST_F(PadOnX11, OpensShapedAndAboveTheMainWindow)
 
 TEST_F(PadOnX11, AStrokeWithTheLeftButtonLeavesInkAndDeshacerTakesItBack)
 {
-    ASSERT_TRUE(pointerTo(onCanvas({30, 40})));
+    // Each movement is let through before the next: the window system folds movements that
+    // queue up into one.
+    const auto moveTo = [&](QPoint point) {
+        return pointerTo(onCanvas(point))
+            && waitUntil([&] { return pad->mask->cursorRect() == QRect(point - QPoint(4, 4), QSize(8, 8)); });
+    };
+    ASSERT_TRUE(moveTo({30, 40}));
     ASSERT_TRUE(xdotool({"mousedown", "1"}));
-    for (int x = 31; x <= 60; x += 3)
-        ASSERT_TRUE(pointerTo(onCanvas({x, 40})));
+    for (int x = 31; x <= 61; x += 3)
+        ASSERT_TRUE(moveTo({x, 40}));
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
-    ASSERT_TRUE(waitUntil([&] { return ink().contains(QPoint(60, 40)); }));
+    ASSERT_TRUE(waitUntil([&] { return ink().contains(QPoint(61, 40)); }));
     EXPECT_TRUE(ink().contains(QPoint(31, 40)));
+    EXPECT_EQ(ink().left(), 31 - 4) << "the press itself draws nothing";
     EXPECT_EQ(pad->undoCount(), 1);
     // Movement without a button draws nothing.
-    ASSERT_TRUE(pointerTo(onCanvas({100, 100})));
-    ASSERT_TRUE(waitUntil([&] { return pad->mask->cursorRect().center().y() > 90; }));
+    ASSERT_TRUE(moveTo({100, 100}));
     EXPECT_FALSE(ink().contains(QPoint(100, 100)));
 
     ASSERT_TRUE(pointerTo(pad->Command2->mapToGlobal(pad->Command2->rect().center())));
@@ -183,9 +209,13 @@ TEST_F(PadOnX11, DraggingTheFaceMovesThePad)
     const QPoint start(500, 167);
     const QPoint grip = start + QPoint(10, 205); // the face below the buttons
     const QPoint distance(-120, 90);
+    // The window manager takes the pointer when the pad's move request reaches it: the pointer
+    // moves on only after the pad has had the press.
+    int presses = 0;
+    EventCounter counter(pad, QEvent::MouseButtonPress, presses);
     ASSERT_TRUE(pointerTo(grip));
     ASSERT_TRUE(xdotool({"mousedown", "1"}));
-    // The move follows pointer motion once the window manager has the pointer.
+    ASSERT_TRUE(waitUntil([&] { return presses == 1; }));
     EXPECT_TRUE(waitUntil([&] {
         pointerTo(grip + distance - QPoint(1, 0));
         pointerTo(grip + distance);
