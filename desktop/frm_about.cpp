@@ -4,6 +4,7 @@
 #include "appearance/shape_from_mask.h"
 #include "appearance/window_drag.h"
 #include "appearance/window_opacity.h"
+#include "desktop/default_window.h"
 #include "desktop/form_ayuda2.h"
 #include "desktop/web_page.h"
 #include "platform/screen_units.h"
@@ -11,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPushButton>
 
 namespace desktop {
@@ -128,14 +128,7 @@ QImage FrmAbout::face()
 
 FrmAbout* FrmAbout::open(const QString& makerAddress, const QString& makerPage)
 {
-    QPointer<FrmAbout>& box = openBox();
-    if (!box)
-        box = new FrmAbout(makerAddress, makerPage);
-    box->setWindowState(box->windowState() & ~Qt::WindowMinimized);
-    box->show();
-    box->raise();
-    box->activateWindow();
-    return box;
+    return showDefaultWindow(openBox(), [&] { return new FrmAbout(makerAddress, makerPage); });
 }
 
 FrmAbout* FrmAbout::instance()
