@@ -27,8 +27,7 @@ QRect faceRect(double left, double top, double width, double height)
     return kFaceUnits.toPixels(QRectF(left, top, width, height)).toRect();
 }
 
-// The labels' fonts: the face's Chinese serif where the system has it, a CJK font of the system
-// otherwise.
+// A label's font: the first of `families` that the system has.
 QFont labelFont(const QStringList& families, double points, bool bold, bool underline = false)
 {
     QFont font;
@@ -39,6 +38,7 @@ QFont labelFont(const QStringList& families, double points, bool bold, bool unde
     return font;
 }
 
+// The face's Chinese fonts where the system has them, a Chinese font of Debian's otherwise.
 const QStringList kChineseFamilies {QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
                                     QStringLiteral("WenQuanYi Micro Hei")};
 
