@@ -1,11 +1,11 @@
 #include "desktop/form_ayuda2.h"
 
+#include "desktop/default_window.h"
 #include "platform/movie_player.h"
 #include "platform/program_folder.h"
 #include "platform/screen_units.h"
 
 #include <QCloseEvent>
-#include <QPointer>
 #include <QScreen>
 
 namespace desktop {
@@ -55,14 +55,7 @@ void FormAyuda2::Form_Load()
 
 FormAyuda2* FormAyuda2::open()
 {
-    QPointer<FormAyuda2>& window = openWindow();
-    if (!window)
-        window = new FormAyuda2;
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
+    return showDefaultWindow(openWindow(), [] { return new FormAyuda2; });
 }
 
 FormAyuda2* FormAyuda2::instance()

@@ -4,6 +4,7 @@
 #include "appearance/shape_from_mask.h"
 #include "appearance/window_drag.h"
 #include "appearance/window_opacity.h"
+#include "desktop/default_window.h"
 #include "desktop/form_ayuda2.h"
 #include "desktop/web_page.h"
 #include "platform/screen_units.h"
@@ -11,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPushButton>
 
 namespace desktop {
@@ -27,8 +27,7 @@ QRect faceRect(double left, double top, double width, double height)
     return kFaceUnits.toPixels(QRectF(left, top, width, height)).toRect();
 }
 
-// The labels' fonts: the face's Chinese serif where the system has it, a CJK font of the system
-// otherwise.
+// A label's font: the first of `families` that the system has.
 QFont labelFont(const QStringList& families, double points, bool bold, bool underline = false)
 {
     QFont font;
@@ -39,6 +38,7 @@ QFont labelFont(const QStringList& families, double points, bool bold, bool unde
     return font;
 }
 
+// The face's Chinese fonts where the system has them, a Chinese font of Debian's otherwise.
 const QStringList kChineseFamilies {QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
                                     QStringLiteral("WenQuanYi Micro Hei")};
 
@@ -128,14 +128,7 @@ QImage FrmAbout::face()
 
 FrmAbout* FrmAbout::open(const QString& makerAddress, const QString& makerPage)
 {
-    QPointer<FrmAbout>& box = openBox();
-    if (!box)
-        box = new FrmAbout(makerAddress, makerPage);
-    box->setWindowState(box->windowState() & ~Qt::WindowMinimized);
-    box->show();
-    box->raise();
-    box->activateWindow();
-    return box;
+    return showDefaultWindow(openBox(), [&] { return new FrmAbout(makerAddress, makerPage); });
 }
 
 FrmAbout* FrmAbout::instance()

@@ -7,6 +7,7 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -184,38 +185,52 @@ TEST_F(AboutBoxOnX11, HelpButtonOpensTheHelpWindowBeneathTheBox)
     EXPECT_TRUE(help->Flash1->view()->hasMovie());
 }
 
-TEST_F(AboutBoxOnX11, TheFaceMovesTheBoxWithTheLeftButtonOnly)
+TEST_F(AboutBoxOnX11, TheArtworkMovesTheBoxWithTheLeftButtonOnly)
 {
     desktop::FrmAbout* box = openAboutBox();
     ASSERT_NE(box, nullptr);
     // Away from the screen's edges, where the window manager holds windows back.
-    const QPoint start(200, 150);
-    box->move(start);
-    ASSERT_TRUE(waitUntil([&] { return placeOnScreen(box->winId()) == start; }));
-    // A place on the artwork away from the labels and buttons (left of them, below the seal).
-    const QPoint grip = start + QPoint(26, 100);
+    box->move(200, 150);
+    ASSERT_TRUE(waitUntil([&] { return placeOnScreen(box->winId()) == QPoint(200, 150); }));
+
+    // The artwork away from the labels and buttons is left of them, below the seal.
+    const QPoint artwork(26, 100);
+    const struct {
+        const char* name;
+        QPoint grip; // on the face
+        int button;
+        bool moves;
+    } cases[] = {
+        {"right button on the artwork", artwork, 3, false},
+        {"left button on a label", box->Label4->geometry().center(), 1, false},
+        {"left button on the artwork", artwork, 1, true},
+    };
     const QPoint distance(40, 30);
-    for (const int button : {3, 1}) {
-        SCOPED_TRACE(button);
+    const auto moveTo = [](QPoint point) {
+        return xdotool({"mousemove", QString::number(point.x()), QString::number(point.y())});
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const QPoint from = placeOnScreen(box->winId());
-        ASSERT_TRUE(xdotool({"mousemove", QString::number(grip.x()), QString::number(grip.y())}));
-        ASSERT_TRUE(xdotool({"mousedown", QString::number(button)}));
+        const QPoint grip = from + c.grip;
+        const QString button = QString::number(c.button);
+        ASSERT_TRUE(moveTo(grip));
+        ASSERT_TRUE(xdotool({"mousedown", button}));
         // The press has reached the box (and a move request, if any, the window manager).
         ASSERT_TRUE(waitUntil([] { return QGuiApplication::mouseButtons() != Qt::NoButton; }));
         const QPoint target = grip + distance;
-        if (button == 1) {
+        if (c.moves) {
             EXPECT_TRUE(waitUntil([&] {
-                xdotool({"mousemove", QString::number(target.x() - 1), QString::number(target.y())});
-                xdotool({"mousemove", QString::number(target.x()), QString::number(target.y())});
+                moveTo(target - QPoint(1, 0));
+                moveTo(target);
                 return placeOnScreen(box->winId()) == from + distance;
             }));
         } else {
-            xdotool({"mousemove", QString::number(target.x()), QString::number(target.y())});
+            moveTo(target);
         }
-        ASSERT_TRUE(xdotool({"mouseup", QString::number(button)}));
+        ASSERT_TRUE(xdotool({"mouseup", button}));
         settle(300);
-        EXPECT_EQ(placeOnScreen(box->winId()), button == 1 ? from + distance : from);
-        ASSERT_TRUE(xdotool({"mousemove", QString::number(grip.x()), QString::number(grip.y())}));
+        EXPECT_EQ(placeOnScreen(box->winId()), c.moves ? from + distance : from);
     }
 }
 

@@ -1,12 +1,15 @@
 // The help window, the about box and the launcher as the course reaches them: the main menu,
 // the movies' "Ayuda" command and the about box's help button.
 #include "app/course_windows.h"
+#include "app/form1.h"
 #include "desktop/form_ayuda2.h"
 #include "desktop/frm_about.h"
+#include "platform/program_folder.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/desktop/desktop_environment.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
@@ -106,6 +109,46 @@ TEST_F(CoursePlaces, TheMenuItemWritesTheMarkerAndTheLauncherAgain)
 
     EXPECT_EQ(folder.read("confgAD.Ini"), QByteArray("1\r\n"));
     EXPECT_EQ(test::desktopFileRemarks(launcher), QString());
+}
+
+// The splash runs the first-run step and opens the main window, whatever the step could write.
+TEST(Splash, TheStartGoesOnWhateverTheFirstRunCannotWrite)
+{
+    const struct {
+        const char* name;
+        bool desktopFolder;
+        bool writableProgramFolder;
+        bool marker;
+        bool launcher;
+    } cases[] = {
+        {"first start", true, true, true, true},
+        {"no desktop folder", false, true, true, false},
+        {"unwritable program folder", true, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestHome home;
+        if (c.desktopFolder)
+            home.makeFolder("Desktop");
+        test::ProgramFolder folder;
+        folder.copyFromProgram("swf");
+        QString programFolder = folder.path();
+        if (!c.writableProgramFolder) {
+            // A folder below a plain file: no one can write there, not even the superuser.
+            folder.write("file", "plain");
+            programFolder = folder.filePath("file/Lumavo");
+            platform::setProgramFolder(programFolder);
+        }
+
+        app::Form1 splash;
+        QSignalSpy shown(&splash, &app::Form1::mainWindowShown);
+        splash.show();
+        ASSERT_TRUE(shown.wait(10000));
+        std::unique_ptr<QWidget> mainWindow(shown.front().front().value<QWidget*>());
+        EXPECT_TRUE(mainWindow->isVisible());
+        EXPECT_EQ(QFileInfo::exists(programFolder + "/confgAD.Ini"), c.marker);
+        EXPECT_EQ(QFileInfo::exists(home.path("Desktop/Lumavo.desktop")), c.launcher);
+    }
 }
 
 } // namespace
