@@ -5,13 +5,11 @@
 #include "appearance/form_control.h"
 #include "appearance/form_sistema.h"
 #include "tests/app/main_window_fixture.h"
+#include "tests/support/wait_until.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QLabel>
 #include <QProcess>
 #include <QScrollBar>
-#include <QTimer>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -21,21 +19,7 @@
 
 namespace {
 
-constexpr int timeoutMs = 10000; // generous: the tests share two cores with other builds
-
-// Runs the event loop, timers and all, until the condition holds or the time is up.
-bool waitUntil(const std::function<bool()>& condition)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using test::waitUntil;
 
 bool xdotool(const QStringList& arguments)
 {
