@@ -159,4 +159,47 @@ TEST_F(PanelOnX11, TheSliderChangesTheMainWindowsOpacityPropertyAndTheSettingsFi
     EXPECT_EQ(opacityByte(panel), 230u);
 }
 
+TEST_F(PanelOnX11, TheLeftButtonDragsItByItsFaceOrTitleAndTheRightButtonDoesNothing)
+{
+    XServer server;
+    ASSERT_TRUE(server.connected());
+    ASSERT_TRUE(pointerTo(500, 300));
+    open();
+    form->menus.OpcionesPer->trigger();
+    appearance::FormSistema* panel = app::FormSistema_Instance();
+    ASSERT_NE(panel, nullptr);
+    const Window id = panel->winId();
+    ASSERT_TRUE(waitUntil([&] { return server.frame(id).topLeft() == QPoint(400, 400); }));
+
+    const auto moveTo = [](QPoint point) { return pointerTo(point.x(), point.y()); };
+    // Presses the button at `from` and steps the pointer onto `from + by` until the window has
+    // moved by as much (the move follows the pointer once the window manager has taken it), or
+    // for a while when it should not move. Returns the window's place after the release.
+    const auto drag = [&](QPoint from, QPoint by, Qt::MouseButton button) {
+        const QString number = button == Qt::LeftButton ? "1" : "3";
+        const QPoint before = server.frame(id).topLeft();
+        EXPECT_TRUE(moveTo(from) && xdotool({"mousedown", number}));
+        EXPECT_TRUE(waitUntil([&] { return QGuiApplication::mouseButtons() & button; }));
+        const auto arrived = [&] {
+            moveTo(from + by - QPoint(1, 0));
+            moveTo(from + by);
+            return server.frame(id).topLeft() == before + by;
+        };
+        if (button == Qt::LeftButton)
+            EXPECT_TRUE(waitUntil(arrived));
+        else
+            EXPECT_FALSE(waitUntil(arrived, 1000));
+        EXPECT_TRUE(xdotool({"mouseup", number}));
+        EXPECT_TRUE(waitUntil([&] { return !(QGuiApplication::mouseButtons() & button); }));
+        return server.frame(id).topLeft();
+    };
+    // The face's blank lower left, and the title.
+    const QPoint face(400 + 30, 400 + 90);
+    EXPECT_EQ(drag(face, {60, 40}, Qt::RightButton), QPoint(400, 400));
+    EXPECT_EQ(drag(face, {60, 40}, Qt::LeftButton), QPoint(460, 440));
+    const QPoint title = panel->Label1->mapToGlobal(QPoint(10, 8));
+    EXPECT_EQ(drag(title, {-100, -50}, Qt::LeftButton), QPoint(360, 390));
+    EXPECT_EQ(panel->pos(), QPoint(360, 390));
+}
+
 } // namespace
