@@ -169,7 +169,9 @@ TEST_F(PanelOnX11, TheLeftButtonDragsItByItsFaceOrTitleAndTheRightButtonDoesNoth
     appearance::FormSistema* panel = app::FormSistema_Instance();
     ASSERT_NE(panel, nullptr);
     const Window id = panel->winId();
-    ASSERT_TRUE(waitUntil([&] { return server.frame(id).topLeft() == QPoint(400, 400); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return server.activeWindow() == id && server.frame(id).topLeft() == QPoint(400, 400);
+    }));
 
     const auto moveTo = [](QPoint point) { return pointerTo(point.x(), point.y()); };
     // Presses the button at `from` and steps the pointer onto `from + by` until the window has
