@@ -29,7 +29,8 @@ void Form3::connectMenus()
 
     connect(menus.Pantalla, &QAction::triggered, this, &Form3::C_Screen);
     // The item has already inverted its check mark.
-    connect(menus.OpcionesPer, &QAction::triggered, this, [this](bool checked) { FormSistema_SetShown(*this, checked); });
+    connect(menus.OpcionesPer, &QAction::triggered, this,
+            [this](bool checked) { FormSistema_SetShown(*this, checked); });
     const std::pair<QAction*, std::int16_t> opacityItems[] = {
         {menus.Alpha20, 51}, {menus.Alpha40, 102}, {menus.Alpha60, 153}, {menus.Alpha80, 204}, {menus.Alpha100, 255}};
     for (const auto& [item, opacity] : opacityItems)

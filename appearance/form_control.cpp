@@ -110,6 +110,9 @@ void FormControl::place()
 
 void FormControl::giveFocus()
 {
+    // While the pointer rests at the top edge, every slide that confirms the shown place ends here.
+    if (isActiveWindow())
+        return;
     raise();
     activateWindow();
 }

@@ -122,8 +122,9 @@ TEST_F(ControlBarTest, ThePointerAtTheTopEdgeSlidesTheBarInAndAwayFromItOut)
 
 TEST_F(ControlBarTest, LosingTheFocusSlidesItUpAndTheWatchCanTurnTheSlideAround)
 {
-    const std::pair<std::int16_t, const char*> captions[] = {
-        {0, "Iniciando Lumavo Control Desactivado"}, {1, "Lumavo Control Desactivado"}, {7, "Lumavo Control Desactivado"}};
+    const std::pair<std::int16_t, const char*> captions[] = {{0, "Iniciando Lumavo Control Desactivado"},
+                                                             {1, "Lumavo Control Desactivado"},
+                                                             {7, "Lumavo Control Desactivado"}};
     for (const auto& [currentSection, caption] : captions) {
         section = currentSection;
         bar->giveFocus();

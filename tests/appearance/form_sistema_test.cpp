@@ -52,9 +52,10 @@ TEST_F(PersonalisePanelTest, LoadsShapedOnTopSeeThroughAtItsPlaceWithTheSliderAt
     const QRegion shape = panel->mask();
     EXPECT_FALSE(shape.contains(QPoint(0, 0)));
     // Every control sits on the card, none over a cut-away corner.
-    for (const QWidget* control : {static_cast<QWidget*>(panel->Label1), static_cast<QWidget*>(panel->HScroll1),
-                                   static_cast<QWidget*>(panel->Text1), static_cast<QWidget*>(panel->Command1)})
-        EXPECT_EQ(shape.intersected(control->geometry()), QRegion(control->geometry())) << control->objectName().toStdString();
+    const QWidget* controls[] = {panel->Label1, panel->HScroll1, panel->Text1, panel->Command1};
+    for (const QWidget* control : controls)
+        EXPECT_EQ(shape.intersected(control->geometry()), QRegion(control->geometry()))
+            << control->objectName().toStdString();
     // Not set from the level before the panel gets the focus.
     level = 128;
     EXPECT_EQ(panel->HScroll1->value(), 0);

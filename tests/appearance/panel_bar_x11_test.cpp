@@ -5,13 +5,11 @@
 #include "appearance/form_control.h"
 #include "appearance/form_sistema.h"
 #include "tests/app/main_window_fixture.h"
+#include "tests/support/wait_until.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QLabel>
 #include <QProcess>
 #include <QScrollBar>
-#include <QTimer>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -21,21 +19,7 @@
 
 namespace {
 
-constexpr int timeoutMs = 10000; // generous: the tests share two cores with other builds
-
-// Runs the event loop, timers and all, until the condition holds or the time is up.
-bool waitUntil(const std::function<bool()>& condition)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using test::waitUntil;
 
 bool xdotool(const QStringList& arguments)
 {
@@ -173,6 +157,51 @@ TEST_F(PanelOnX11, TheSliderChangesTheMainWindowsOpacityPropertyAndTheSettingsFi
     EXPECT_EQ(panel->HScroll1->value(), 3);
     EXPECT_EQ(savedLevel(), "247");
     EXPECT_EQ(opacityByte(panel), 230u);
+}
+
+TEST_F(PanelOnX11, TheLeftButtonDragsItByItsFaceOrTitleAndTheRightButtonDoesNothing)
+{
+    XServer server;
+    ASSERT_TRUE(server.connected());
+    ASSERT_TRUE(pointerTo(500, 300));
+    open();
+    form->menus.OpcionesPer->trigger();
+    appearance::FormSistema* panel = app::FormSistema_Instance();
+    ASSERT_NE(panel, nullptr);
+    const Window id = panel->winId();
+    ASSERT_TRUE(waitUntil([&] {
+        return server.activeWindow() == id && server.frame(id).topLeft() == QPoint(400, 400);
+    }));
+
+    const auto moveTo = [](QPoint point) { return pointerTo(point.x(), point.y()); };
+    // Presses the button at `from` and steps the pointer onto `from + by` until the window has
+    // moved by as much (the move follows the pointer once the window manager has taken it), or
+    // for a while when it should not move. Returns the window's place after the release.
+    const auto drag = [&](QPoint from, QPoint by, Qt::MouseButton button) {
+        const QString number = button == Qt::LeftButton ? "1" : "3";
+        const QPoint before = server.frame(id).topLeft();
+        EXPECT_TRUE(moveTo(from) && xdotool({"mousedown", number}));
+        EXPECT_TRUE(waitUntil([&] { return QGuiApplication::mouseButtons() & button; }));
+        const auto arrived = [&] {
+            moveTo(from + by - QPoint(1, 0));
+            moveTo(from + by);
+            return server.frame(id).topLeft() == before + by;
+        };
+        if (button == Qt::LeftButton)
+            EXPECT_TRUE(waitUntil(arrived));
+        else
+            EXPECT_FALSE(waitUntil(arrived, 1000));
+        EXPECT_TRUE(xdotool({"mouseup", number}));
+        EXPECT_TRUE(waitUntil([&] { return !(QGuiApplication::mouseButtons() & button); }));
+        return server.frame(id).topLeft();
+    };
+    // The face's blank lower left, and the title.
+    const QPoint face(400 + 30, 400 + 90);
+    EXPECT_EQ(drag(face, {60, 40}, Qt::RightButton), QPoint(400, 400));
+    EXPECT_EQ(drag(face, {60, 40}, Qt::LeftButton), QPoint(460, 440));
+    const QPoint title = panel->Label1->mapToGlobal(QPoint(10, 8));
+    EXPECT_EQ(drag(title, {-100, -50}, Qt::LeftButton), QPoint(360, 390));
+    EXPECT_EQ(panel->pos(), QPoint(360, 390));
 }
 
 } // namespace

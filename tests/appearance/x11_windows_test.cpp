@@ -5,6 +5,7 @@
 #include "appearance/shape_from_mask.h"
 #include "appearance/window_drag.h"
 #include "appearance/window_opacity.h"
+#include "tests/support/wait_until.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -32,23 +33,8 @@
 
 namespace {
 
-constexpr int timeoutMs = 10000; // generous: the tests share two cores with other builds
-
-// Runs the event loop until the condition holds or the time is up. The loop blocks between
-// events as the program's own does: that is when Qt sends its buffered requests to the X
-// server (QTest::qWaitFor never blocks, and a request can then wait in the buffer for good).
-bool waitUntil(const std::function<bool()>& condition)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using test::waitUntil;
+constexpr int timeoutMs = test::kWindowTimeoutMs;
 
 // A frameless window that shows its face picture, starts a drag from each press of its face, as
 // the shaped windows do, and counts the presses and releases it gets.
