@@ -175,7 +175,9 @@ void FormControl::Timer1_Timer()
 void FormControl::Form_GotFocus()
 {
     setWindowTitle(QStringLiteral("Lumavo Control Activado"));
-    Timer1->stop();
+    // The focus ends a slide; the pointer watch goes on, so a focus that arrives while the bar
+    // slides away (the watch is off then) cannot leave the bar with neither timer running.
+    stopSliding();
     if (isMinimized())
         setWindowTitle(kCaption);
 }

@@ -153,6 +153,25 @@ TEST_F(ControlBarTest, LosingTheFocusSlidesItUpAndTheWatchCanTurnTheSlideAround)
     EXPECT_TRUE(bar->Timer2->isActive());
 }
 
+// The focus can arrive while the bar slides away with the watch off (a window manager focuses
+// a new window late): the slide stops, the watch goes on and starts it again, so the bar never
+// stays stuck with neither timer running.
+TEST_F(ControlBarTest, AFocusArrivingMidSlideLeavesTheWatchRunning)
+{
+    giveFocusElsewhere();
+    bar->Timer1->stop();
+    bar->Timer2_Timer(); // the pointer is far below the edge: the slide up begins
+    ASSERT_TRUE(bar->Timer1->isActive());
+    ASSERT_FALSE(bar->Timer2->isActive());
+    bar->giveFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(bar.get()));
+    EXPECT_FALSE(bar->Timer1->isActive());
+    EXPECT_TRUE(bar->Timer2->isActive());
+    bar->Timer2_Timer();
+    EXPECT_TRUE(bar->Timer1->isActive());
+    EXPECT_FALSE(BarSlidingDown);
+}
+
 TEST_F(ControlBarTest, AReleasedKeyHandsTheKeyboardToTheMovieOnlyInACourseSection)
 {
     struct Case {
