@@ -8,6 +8,8 @@ struct Song;
 
 namespace app {
 
+class Form3;
+
 // The course's other windows as the main window reaches them: the control bar `FormControl`,
 // the personalise panel `FormSistema`, the writing pad `FormEScribir`, the sound finder
 // `FormBuscar`, help `FormAyuda2`, the about box `FrmAbout` and the song window `QorMusic`, plus
@@ -29,6 +31,7 @@ void FormEScribir_Show();
 void FormBuscar_Show();
 void FormAyuda2_Show();
 void FrmAbout_Show();
-void QorMusic_PlaySong(const sound::Song& song);
+// Plays a song in the song window, which silences `form`'s music while it is open.
+void QorMusic_PlaySong(Form3& form, const sound::Song& song);
 
 } // namespace app
