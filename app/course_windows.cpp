@@ -1,5 +1,4 @@
-// The windows listed in course_windows.h are added one at a time, each in its own folder. Until
-// a window exists, the main window's requests to it change nothing, so the course runs without it.
+// The help window, the about box and the first-run step as the main window reaches them.
 #include "app/course_windows.h"
 
 #include "app/main_menus.h"
@@ -14,6 +13,5 @@ void CreateDesktopShortcut() { desktop::CreateDesktopShortcut(); }
 
 void FormAyuda2_Show() { desktop::FormAyuda2::open(); }
 void FrmAbout_Show() { desktop::FrmAbout::open(kMakerWebAddress, kMakerWebPage); }
-void QorMusic_PlaySong(const sound::Song&) {}
 
 } // namespace app

@@ -52,6 +52,7 @@ void FormEScribir_Show(QAction* practicaEscribir);
 finder::FormBuscar* FormBuscar_Show();
 void FormAyuda2_Show();
 void FrmAbout_Show();
-void QorMusic_PlaySong(const sound::Song& song);
+// Plays a song in the song window, which silences `form`'s music while it is open.
+void QorMusic_PlaySong(Form3& form, const sound::Song& song);
 
 } // namespace app

@@ -55,7 +55,7 @@ void Form3::Flash1_FSCommand(const QString& command, const QString& /*args*/)
         }
     }
     if (const sound::Song* song = sound::findSong(command))
-        QorMusic_PlaySong(*song);
+        QorMusic_PlaySong(*this, *song);
 }
 
 } // namespace app

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 int main(int argc, char** argv)
 {
@@ -14,25 +13,13 @@ int main(int argc, char** argv)
         std::cerr << "usage: " << argv[0] << " <score> <output.mid>\n";
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::cerr << argv[1] << ": cannot be read\n";
+    const std::optional<music::Piece> piece = music::loadScore(argv[1]);
+    if (!piece)
         return 1;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-
-    music::Piece piece;
-    try {
-        piece = music::parseScore(text.str());
-    } catch (const music::ScoreError& error) {
-        std::cerr << argv[1] << ": " << error.what() << '\n';
-        return 1;
-    }
 
     // Written beside the target and renamed over it, so a failed run leaves no half file.
     const std::string temporary = std::string(argv[2]) + ".part";
-    const auto bytes = music::writeMidi(piece);
+    const auto bytes = music::writeMidi(*piece);
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -45,7 +32,7 @@ int main(int argc, char** argv)
         std::cerr << argv[2] << ": cannot be written\n";
         return 1;
     }
-    std::printf("%s: %d bars, %.1f s\n", argv[2], piece.lengthTicks / (piece.beatsPerBar * music::kTicksPerBeat),
-                piece.seconds());
+    std::printf("%s: %d bars, %.1f s\n", argv[2], piece->lengthTicks / (piece->beatsPerBar * music::kTicksPerBeat),
+                piece->seconds());
     return 0;
 }

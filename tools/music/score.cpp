@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <utility>
@@ -544,6 +546,23 @@ private:
 Piece parseScore(std::string_view text)
 {
     return Parser().parse(text);
+}
+
+std::optional<Piece> loadScore(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::cerr << path << ": cannot be read\n";
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    try {
+        return parseScore(text.str());
+    } catch (const ScoreError& error) {
+        std::cerr << path << ": " << error.what() << '\n';
+        return std::nullopt;
+    }
 }
 
 } // namespace music

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -64,5 +65,9 @@ public:
 
 // Reads a score in the notation described in tools/music/README.md.
 Piece parseScore(std::string_view text);
+
+// Reads and parses the score file at `path`; nothing, with the reason on stderr, when the file
+// cannot be read or has a mistake.
+std::optional<Piece> loadScore(const char* path);
 
 } // namespace music

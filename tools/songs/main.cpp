@@ -11,10 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 
 namespace {
 
@@ -35,20 +32,10 @@ int main(int argc, char** argv)
         std::cerr << argv[2] << ": not a song of the song table\n";
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::cerr << argv[1] << ": cannot be read\n";
+    const std::optional<music::Piece> loaded = music::loadScore(argv[1]);
+    if (!loaded)
         return 1;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    music::Piece piece;
-    try {
-        piece = music::parseScore(text.str());
-    } catch (const music::ScoreError& error) {
-        std::cerr << argv[1] << ": " << error.what() << '\n';
-        return 1;
-    }
+    const music::Piece& piece = *loaded;
     if (piece.lyrics.empty()) {
         std::cerr << argv[1] << ": a song needs its words (lyric lines)\n";
         return 1;

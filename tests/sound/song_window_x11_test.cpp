@@ -1,0 +1,156 @@
+// The song window on a real X server with a window manager, over a full-screen main window, with
+// its sound going to a private sound server. Its own executable: Qt connects to the sound server
+// once per process, and PULSE_SERVER has to point at ours before that.
+#include "app/form3.h"
+#include "platform/media_player.h"
+#include "platform/movie_player.h"
+#include "sound/qor_music.h"
+#include "tests/support/sound_server.h"
+#include "tests/support/test_folder.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+// Runs the event loop (blocking between events, as the program's own does) for a while, or until
+// the condition holds.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+void runFor(int ms)
+{
+    waitUntil([] { return false; }, ms);
+}
+
+QString xprop(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xprop"), arguments);
+    process.waitForFinished(5000);
+    return QString::fromLatin1(process.readAllStandardOutput());
+}
+
+// Managed windows from the bottom of the stacking order to the top.
+QList<WId> stacking()
+{
+    QList<WId> order;
+    const QString list = xprop({"-root", "_NET_CLIENT_LIST_STACKING"});
+    for (const auto& match : QRegularExpression(QStringLiteral("0x[0-9a-f]+")).globalMatch(list))
+        order.append(WId(match.captured().toULongLong(nullptr, 16)));
+    return order;
+}
+
+bool above(WId window)
+{
+    return xprop({"-id", QString::number(window), "_NET_WM_STATE"}).contains(QLatin1String("_NET_WM_STATE_ABOVE"));
+}
+
+double rms(const QByteArray& pcm)
+{
+    double sum = 0;
+    const qsizetype count = pcm.size() / 2;
+    for (qsizetype i = 0; i < count; ++i) {
+        std::int16_t sample;
+        std::memcpy(&sample, pcm.constData() + 2 * i, 2);
+        sum += double(sample) * sample;
+    }
+    return count > 0 ? std::sqrt(sum / double(count)) : 0;
+}
+
+// What the sound server plays while the program runs for `ms`.
+QByteArray record(const test::SoundServer& server, const QString& name, int ms)
+{
+    QProcess recorder;
+    recorder.start("parec", {"--device=nullsink.monitor", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
+                             "--latency-msec=50", server.path(name)});
+    recorder.waitForStarted();
+    runFor(ms);
+    recorder.terminate();
+    recorder.waitForFinished(3000);
+    QFile file(server.path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+sound::QorMusic* songWindow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* song = qobject_cast<sound::QorMusic*>(window))
+            return song;
+    }
+    return nullptr;
+}
+
+TEST(SongWindowOnX11, FloatsAboveTheFullScreenCourseAndIsHeardWhileTheMusicIsStopped)
+{
+    const bool withSound = !QStandardPaths::findExecutable("pulseaudio").isEmpty()
+        && !QStandardPaths::findExecutable("parec").isEmpty();
+    std::unique_ptr<test::SoundServer> server;
+    if (withSound) {
+        server = std::make_unique<test::SoundServer>();
+        ASSERT_TRUE(server->ready()) << server->log().toStdString();
+        qputenv("PULSE_SERVER", QFile::encodeName("unix:" + server->socket()));
+    }
+
+    test::ProgramFolder folder;
+    for (const char* part : {"swf", "Midi", "Datos", "Music"})
+        folder.copyFromProgram(part);
+    folder.write("confg.Ini", "100\r\n255\r\n-1\r\n1\r\n"); // full screen, sound on
+    app::Form3 form(withSound);
+    form.show();
+    form.C_EnterIndex();
+    emit form.Flash1->FSCommand(QStringLiteral("FormAnexos"), QStringLiteral("w"));
+    ASSERT_TRUE(waitUntil([&] { return stacking().contains(form.winId()); }));
+
+    emit form.Flash1->FSCommand(QStringLiteral("Sur_del_rio"), QStringLiteral("s"));
+    QPointer<sound::QorMusic> song = songWindow();
+    ASSERT_TRUE(song);
+    const WId songId = song->winId();
+    ASSERT_TRUE(waitUntil([&] { return stacking().contains(songId); }));
+    EXPECT_TRUE(above(songId));
+    // Activating the full-screen course leaves the song window above it.
+    form.activateWindow();
+    form.raise();
+    runFor(300);
+    EXPECT_GT(stacking().indexOf(songId), stacking().indexOf(form.winId()));
+    EXPECT_EQ(form.WindowsMediaPlayer1->state(), platform::MediaPlayer::State::Stopped);
+
+    if (!withSound)
+        GTEST_SKIP() << "the sound part needs pulseaudio and parec";
+    // The music player is stopped in both recordings; only the song window differs.
+    const QByteArray withSong = record(*server, "song.raw", 2500);
+    form.menus.SonidoP->trigger(); // sound off, so closing the song brings no music back
+    song->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(song);
+    EXPECT_EQ(form.WindowsMediaPlayer1->state(), platform::MediaPlayer::State::Stopped);
+    const QByteArray without = record(*server, "quiet.raw", 1500);
+    ASSERT_GT(withSong.size(), 0);
+    EXPECT_GT(rms(withSong), 100.0);
+    EXPECT_LT(rms(without), 10.0);
+}
+
+} // namespace
