@@ -112,7 +112,7 @@ struct Played {
     }
     void click(double x, double y)
     {
-        const swf::Point at{std::int32_t(x * 20), std::int32_t(y * 20)};
+        const swf::Point at{x * 20, y * 20};
         player->mouse_move(at);
         player->mouse_down(at);
         player->mouse_up(at);

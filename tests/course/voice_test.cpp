@@ -62,6 +62,13 @@ TEST(Voice, OtherTextIsJoinedFromWordsAndSyllables)
     const auto bushi = bytes(voice.speak({QStringLiteral("不是"), QStringLiteral("bú shì"), {}}, kPlace).frames);
     EXPECT_TRUE(startsWith(bushi, bu2));
     EXPECT_TRUE(endsWith(bushi, shi4));
+
+    // Two third tones: 你好 is said ní hǎo, though each character's recording says nǐ.
+    const auto ni2 = bytes(voice.speak({{}, {}, QStringLiteral("ni2")}, kPlace).frames);
+    const auto hao3 = bytes(voice.speak({QStringLiteral("好"), QStringLiteral("hǎo"), {}}, kPlace).frames);
+    const auto nihao = bytes(voice.speak({QStringLiteral("你好"), QStringLiteral("nǐ hǎo"), {}}, kPlace).frames);
+    EXPECT_TRUE(startsWith(nihao, ni2));
+    EXPECT_TRUE(endsWith(nihao, hao3));
 }
 
 TEST(Voice, ThePauseIsSilenceOfTheRecordingsFormat)

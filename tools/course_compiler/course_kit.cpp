@@ -3,7 +3,6 @@
 #include "swf/parser/buttons.h"
 
 namespace course {
-namespace {
 
 swf::Rgba lighter(swf::Rgba c, int amount)
 {
@@ -16,6 +15,8 @@ swf::Rgba darker(swf::Rgba c, int amount)
     auto down = [amount](std::uint8_t v) { return static_cast<std::uint8_t>(std::max(0, v - amount)); };
     return {down(c.r), down(c.g), down(c.b), c.a};
 }
+
+namespace {
 
 std::uint16_t plate(swf::MovieBuilder& movie, const QRectF& box, swf::Rgba color)
 {

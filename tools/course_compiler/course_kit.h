@@ -29,6 +29,10 @@ struct ButtonSpec {
     swf::ActionAssembler onRelease;
 };
 
+// The colour made lighter or darker by `amount` in each channel.
+swf::Rgba lighter(swf::Rgba c, int amount);
+swf::Rgba darker(swf::Rgba c, int amount);
+
 // Actions that send a command to the program.
 swf::ActionAssembler command(const char* command, const char* args = "");
 

@@ -28,12 +28,6 @@ const char* const kScoreClip = "aciertos";
 const char* const kFeedbackClip = "respuesta";
 const char* const kScoreVariable = "/:puntos";
 
-swf::Rgba lighter(swf::Rgba c, int amount)
-{
-    auto up = [amount](std::uint8_t v) { return static_cast<std::uint8_t>(std::min(255, v + amount)); };
-    return {up(c.r), up(c.g), up(c.b), c.a};
-}
-
 swf::Rgba withAlpha(swf::Rgba c, std::uint8_t a)
 {
     c.a = a;
@@ -330,7 +324,7 @@ private:
     {
         switch (item.kind) {
         case Item::Kind::Text:
-            return layoutText(item.text, item.place);
+            return layoutText(item.text);
         case Item::Kind::Word:
             ++count().words;
             return layoutCard(item, 2, 54);
@@ -349,7 +343,7 @@ private:
         }
     }
 
-    void layoutText(const QString& text, const SourcePlace&)
+    void layoutText(const QString& text)
     {
         const TextStyle style{.pixelSize = 20, .color = m_lesson.palette.text};
         for (const QString& line : wrap(text, style, kRight - kLeft)) {
@@ -663,7 +657,7 @@ private:
             const int number = m_questions++;
             newScreen(QStringLiteral("%1 · %2/%3").arg(page.title).arg(q + 1).arg(total), pageIndex);
             m_screens.back().exercise = exercise;
-            layoutText(question.prompt, question.place);
+            layoutText(question.prompt);
             if (!question.voice.empty()) {
                 const QPointF at = nextCell(1000, 1, 44);
                 swf::ShapeBuilder content;

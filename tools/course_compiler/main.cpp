@@ -1,12 +1,13 @@
 // The course compiler: writes the course's movies.
 //
-//   lumavo-course-compiler PROGRAM_DIR MODULES_DIR SOURCES_DIR DATA_DIR
+//   lumavo-course-compiler PROGRAM_DIR MODULES_DIR DATA_DIR SOURCES_DIR...
 //
-// SOURCES_DIR holds the lesson sources ("*.leccion", see assets/course/README.md), DATA_DIR the
-// recordings ("words/", "syllables/") and the stroke data ("strokes/"). PROGRAM_DIR receives
-// the movies that lie beside the program ("swf/Inicio.swf", "swf/Quit.swf", "Datos/index.dat");
-// MODULES_DIR the six modules built into the program, one file per resource type name
-// ("INDEX.swf", ...). A fault in a source is reported as "file:line: message".
+// Each SOURCES_DIR holds lesson sources ("*.leccion", see assets/course/README.md), DATA_DIR
+// the recordings ("words/", "syllables/") and the stroke data ("strokes/"). PROGRAM_DIR
+// receives the movies that lie beside the program ("swf/Inicio.swf", "swf/Quit.swf",
+// "Datos/index.dat", and the help "swf/Ayuda.swf" from the lesson "AYUDA"); MODULES_DIR the six
+// modules built into the program, one file per resource type name ("INDEX.swf", ...). A fault
+// in a source is reported as "file:line: message".
 #include "tools/course_compiler/lesson_movie.h"
 #include "tools/course_compiler/movies.h"
 
@@ -23,7 +24,7 @@ namespace {
 // a little longer than its movie, as the course's stored files have always been.
 constexpr int kStoredModulePadding = 2;
 
-const char* const kStoredModules[] = {"INDEX", "PINYIN", "ESCRITURAS", "FRASECONV", "GRAMATICAS", "ANEXOS"};
+const char* const kMovies[] = {"INDEX", "PINYIN", "ESCRITURAS", "FRASECONV", "GRAMATICAS", "ANEXOS", "AYUDA"};
 
 bool save(const swf::MovieBuilder& movie, const QString& path, int padding = 0)
 {
@@ -43,8 +44,8 @@ bool save(const swf::MovieBuilder& movie, const QString& path, int padding = 0)
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s PROGRAM_DIR MODULES_DIR SOURCES_DIR DATA_DIR\n", argv[0]);
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s PROGRAM_DIR MODULES_DIR DATA_DIR SOURCES_DIR...\n", argv[0]);
         return 2;
     }
     // Fonts are all the compiler needs of the windowing system.
@@ -52,8 +53,13 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QDir program(QString::fromLocal8Bit(argv[1]));
     const QDir modules(QString::fromLocal8Bit(argv[2]));
-    const QDir sources(QString::fromLocal8Bit(argv[3]));
-    const QDir data(QString::fromLocal8Bit(argv[4]));
+    const QDir data(QString::fromLocal8Bit(argv[3]));
+    QStringList lessons;
+    for (int i = 4; i < argc; ++i) {
+        const QDir sources(QString::fromLocal8Bit(argv[i]));
+        for (const QString& file : sources.entryList({QStringLiteral("*.leccion")}, QDir::Files, QDir::Name))
+            lessons << sources.filePath(file);
+    }
 
     course::VoiceLibrary voice(data.path());
     course::CourseCounts counts;
@@ -61,16 +67,20 @@ int main(int argc, char** argv)
     bool ok = save(course::startMovie(), program.filePath("swf/Inicio.swf"))
         && save(course::closingMovie(), program.filePath("swf/Quit.swf"));
     QStringList missing;
-    for (const char* name : kStoredModules)
+    for (const char* name : kMovies)
         missing << QLatin1String(name);
     try {
-        for (const QString& file : sources.entryList({QStringLiteral("*.leccion")}, QDir::Files, QDir::Name)) {
-            const course::Lesson lesson = course::readLesson(sources.filePath(file));
+        for (const QString& file : lessons) {
+            const course::Lesson lesson = course::readLesson(file);
             const swf::MovieBuilder movie = course::lessonMovie(lesson, courseData);
             if (!missing.removeOne(lesson.name)) {
                 throw course::SourceError({lesson.file, 1},
                                           QStringLiteral("«%1» no es un módulo del curso, o ya lo escribe otra lección")
                                               .arg(lesson.name));
+            }
+            if (lesson.name == QLatin1String("AYUDA")) {
+                ok = ok && save(movie, program.filePath("swf/Ayuda.swf"));
+                continue;
             }
             ok = ok && save(movie, modules.filePath(lesson.name + QStringLiteral(".swf")), kStoredModulePadding);
             if (lesson.name == QLatin1String("INDEX"))
@@ -81,7 +91,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!missing.isEmpty()) {
-        std::fprintf(stderr, "%s: falta la lección de %s\n", qPrintable(sources.path()), qPrintable(missing.join(", ")));
+        std::fprintf(stderr, "lumavo-course-compiler: falta la lección de %s\n", qPrintable(missing.join(", ")));
         return 1;
     }
     std::printf("course: %d screens, %d words, %d phrases, %d characters, %d exercises (%d questions); sounds: "

@@ -117,13 +117,24 @@ SpokenSound VoiceLibrary::speak(const Voice& voice, const SourcePlace& place)
             pauseBefore[std::size_t(at)] = true;
     }
 
-    SpokenSound sound{{}, VoiceOrigin::Joined};
+    // The tone each syllable is said with. Two third tones in a row: the first is said as a
+    // second. The neutral tone has no recording: after a third tone it is said high, as a
+    // short first tone; after the others low, as a short fourth.
     const int count = int(read->size());
+    std::vector<int> spoken(std::size_t(count), 0);
+    for (int i = 0; i < count; ++i) {
+        const int tone = (*syllables)[std::size_t(i)].tone;
+        const int next = i + 1 < count ? (*syllables)[std::size_t(i + 1)].tone : 0;
+        const int previous = i > 0 ? (*syllables)[std::size_t(i - 1)].tone : 0;
+        spoken[std::size_t(i)] = tone == 3 && next == 3 ? 2 : tone == 0 ? (previous == 3 ? 1 : 4) : tone;
+    }
+
+    SpokenSound sound{{}, VoiceOrigin::Joined};
     for (int i = 0; i < count;) {
         if (i > 0)
             append(sound.frames, silence(pauseBefore[std::size_t(i)] ? kPunctuationPause : kWordPause));
-        // The longest word recording that starts here; single characters only where their
-        // recording says the tone the text reads.
+        // The longest word recording that starts here; a single character only where its
+        // recording says what the text reads: its own tone, or a particle's neutral one.
         int length = std::min(4, count - i);
         for (; length >= 1; --length) {
             const QString part = read->mid(i, length);
@@ -131,8 +142,8 @@ SpokenSound VoiceLibrary::speak(const Voice& voice, const SourcePlace& place)
                 continue;
             if (length > 1)
                 break;
-            const Syllable& s = (*syllables)[std::size_t(i)];
-            if (s.tone == 0 ? kParticles.contains(part) : !kToneChanging.contains(part))
+            const int tone = (*syllables)[std::size_t(i)].tone;
+            if (tone == 0 ? kParticles.contains(part) : spoken[std::size_t(i)] == tone && !kToneChanging.contains(part))
                 break;
         }
         if (length >= 1) {
@@ -140,18 +151,8 @@ SpokenSound VoiceLibrary::speak(const Voice& voice, const SourcePlace& place)
             i += length;
             continue;
         }
-        // A syllable of its own. The neutral tone has no recording: after a third tone it is
-        // said high, as a short first tone; after the others low, as a short fourth. Two third
-        // tones in a row: the first is said as a second.
         const Syllable& s = (*syllables)[std::size_t(i)];
-        int tone = s.tone;
-        const int previous = i > 0 ? (*syllables)[std::size_t(i - 1)].tone : 0;
-        const int next = i + 1 < count ? (*syllables)[std::size_t(i + 1)].tone : 0;
-        if (tone == 0)
-            tone = previous == 3 ? 1 : 4;
-        else if (tone == 3 && next == 3)
-            tone = 2;
-        append(sound.frames, syllableRecording(s.base + QString::number(tone), place));
+        append(sound.frames, syllableRecording(s.base + QString::number(spoken[std::size_t(i)]), place));
         ++i;
     }
     return sound;
@@ -161,7 +162,7 @@ SpokenSound VoiceLibrary::syllables(const QString& syllable, const SourcePlace& 
 {
     if (syllable.back().isDigit())
         return {syllableRecording(syllable, place), VoiceOrigin::Recording};
-    // The tones the syllable has in Mandarin; those it never takes have no recording.
+    // Its four tones, those that have a recording.
     SpokenSound sound{{}, VoiceOrigin::Joined};
     for (int tone = 1; tone <= 4; ++tone) {
         const std::vector<swf::Mp3Frame>& frames =
