@@ -19,8 +19,10 @@ public:
         env.insert("HOME", m_dir.path());
         env.insert("XDG_RUNTIME_DIR", m_dir.path());
         m_daemon.setProcessEnvironment(env);
-        m_daemon.setProcessChannelMode(QProcess::ForwardedOutputChannel); // its own chatter goes to a file below
-        m_daemon.setStandardErrorFile(m_dir.filePath("daemon.log"));
+        // Its chatter goes to a file, never to the test's own output: a daemon left behind by a
+        // test that crashed would otherwise hold that output open and keep CTest waiting.
+        m_daemon.setStandardOutputFile(m_dir.filePath("daemon.log"));
+        m_daemon.setStandardErrorFile(m_dir.filePath("daemon.log"), QIODevice::Append);
         m_daemon.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
                                       "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket(),
                                       "--load=module-null-sink sink_name=nullsink"});
