@@ -75,6 +75,20 @@ TEST(SongMovies, EachSongStartsWhereTheWindowStartsItSoundsAndShowsItsWordsLineB
             EXPECT_EQ(rms(out, 0, at(songSeconds)), 0.0) << "the title card is silent";
         }
         EXPECT_GT(rms(out, at(songSeconds), at(songSeconds + 0.5)), 300.0) << "the song begins with its frame";
+        if (songStart > 0) {
+            // Sent there at once, as the song window does, the song sounds from that frame.
+            auto jumped = swf::Player::create();
+            swf::audio::OfflineAudio jumpedAudio(jumped);
+            ASSERT_TRUE(jumped->load(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+            jumped->goto_frame(songStart);
+            jumped->play();
+            for (int frame = 0; frame < 8; ++frame) {
+                jumped->tick();
+                jumpedAudio.render_frame();
+            }
+            EXPECT_GT(jumped->current_frame(), songStart);
+            EXPECT_GT(rms(jumpedAudio.samples(), 0, jumpedAudio.samples().size()), 300.0) << "the song sounds when jumped to";
+        }
         // Loud enough throughout its body, with no stretch of dead air.
         for (double t = songSeconds; t + 2 < (frames - 10) / rate; t += 2)
             EXPECT_GT(rms(out, at(t), at(t + 2)), 300.0) << "at " << t << " s";
