@@ -110,7 +110,7 @@ FormBuscar::FormBuscar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     textPalette.setColor(QPalette::Base, Qt::white);
     textPalette.setColor(QPalette::Text, Qt::black);
     m_text1->setPalette(textPalette);
-    connect(m_text1, &QLineEdit::textChanged, this, [this] { m_clipTimer.stop(); });
+    connect(m_text1, &QLineEdit::textChanged, this, [this] { m_clipTimer->stop(); });
 
     m_image1 = new PictureButton(QStringLiteral("Image1"), m_picture1, false);
     m_image1->resize(29, 29);
@@ -166,8 +166,10 @@ FormBuscar::FormBuscar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     for (QWidget* child : m_flashSound->findChildren<QWidget*>())
         child->setFocusPolicy(Qt::NoFocus);
 
-    m_clipTimer.setInterval(kClipMilliseconds);
-    connect(&m_clipTimer, &QTimer::timeout, this, &FormBuscar::clipTick);
+    m_clipTimer = new QTimer(this);
+    m_clipTimer->setObjectName(QStringLiteral("Timer1"));
+    m_clipTimer->setInterval(kClipMilliseconds);
+    connect(m_clipTimer, &QTimer::timeout, this, &FormBuscar::clipTick);
 
     buildMenus();
     setFocusProxy(m_text1);
@@ -323,7 +325,7 @@ void FormBuscar::startClip(const QString& path)
     m_flashSound->setMovie(path);
     m_flashSound->setFrameNum(3);
     setStatus(kPlaying);
-    m_clipTimer.start();
+    m_clipTimer->start();
 }
 
 void FormBuscar::clipTick()
@@ -334,7 +336,7 @@ void FormBuscar::clipTick()
     if (m_repeatOn)
         play();
     else
-        m_clipTimer.stop();
+        m_clipTimer->stop();
 }
 
 void FormBuscar::setStatus(const QString& text)
@@ -350,8 +352,8 @@ void FormBuscar::focusText()
 void FormBuscar::showMessages(std::initializer_list<std::pair<QString, QString>> boxes)
 {
     QPointer<FormBuscar> self(this);
-    const bool ticking = m_clipTimer.isActive();
-    m_clipTimer.stop();
+    const bool ticking = m_clipTimer->isActive();
+    m_clipTimer->stop();
     appearance::AlwaysOnTop::set(this, false);
     for (const auto& [title, text] : boxes) {
         emit messageBoxOpening(title, text);
@@ -361,7 +363,7 @@ void FormBuscar::showMessages(std::initializer_list<std::pair<QString, QString>>
     }
     appearance::AlwaysOnTop::set(this, true);
     if (ticking)
-        m_clipTimer.start();
+        m_clipTimer->start();
 }
 
 void FormBuscar::restoreButtonPictures()
@@ -425,7 +427,7 @@ void FormBuscar::keyPressEvent(QKeyEvent* event)
 void FormBuscar::closeEvent(QCloseEvent* event)
 {
     // The clip timer and the player end with the window: a sounding clip stops.
-    m_clipTimer.stop();
+    m_clipTimer->stop();
     m_flashSound->setMovie(platform::programFolder());
     QWidget::closeEvent(event);
 }

@@ -38,7 +38,7 @@ public:
     bool UmlautOn() const { return m_umlautOn; }
     bool RepeatOn() const { return m_repeatOn; }
     std::int16_t OpacityLevel() const { return m_opacityLevel; }
-    bool clipTimerActive() const { return m_clipTimer.isActive(); }
+    bool clipTimerActive() const { return m_clipTimer->isActive(); }
     platform::MoviePlayer* FlashSound() const { return m_flashSound; }
     QMenu* JianQQ() const { return m_jianQQ; }
     QMenu* label2caption() const { return m_label2caption; }
@@ -93,7 +93,7 @@ private:
     QPushButton* m_play1;
     QPushButton* m_cerrar;
     platform::MoviePlayer* m_flashSound;
-    QTimer m_clipTimer;
+    QTimer* m_clipTimer; // Timer1
     QMenu* m_jianQQ;
     QAction* m_qorU;
     QMenu* m_label2caption;
