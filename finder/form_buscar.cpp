@@ -89,13 +89,13 @@ FormBuscar::FormBuscar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     for (int n = 0; n < 5; ++n) {
         const QString name = QStringLiteral("Tono%1").arg(n);
         m_tono[n] = new PictureButton(name, m_picture1, true);
-        m_tono[n]->show(Fdatos::resting(name));
-        connect(m_tono[n], &PictureButton::hovered, this, [this, n] { m_tono[n]->show(Fdatos::picture(QStringLiteral("TonoMove%1").arg(n))); });
+        m_tono[n]->showPicture(Fdatos::resting(name));
+        connect(m_tono[n], &PictureButton::hovered, this, [this, n] { m_tono[n]->showPicture(Fdatos::picture(QStringLiteral("TonoMove%1").arg(n))); });
         connect(m_tono[n], &PictureButton::clicked, this, [this, n] { chooseTone(n); });
     }
     m_uuQor = new PictureButton(QStringLiteral("UuQor"), m_picture1, true);
-    m_uuQor->show(Fdatos::resting(QStringLiteral("UuQor")));
-    connect(m_uuQor, &PictureButton::hovered, this, [this] { m_uuQor->show(Fdatos::picture(QStringLiteral("UUmove"))); });
+    m_uuQor->showPicture(Fdatos::resting(QStringLiteral("UuQor")));
+    connect(m_uuQor, &PictureButton::hovered, this, [this] { m_uuQor->showPicture(Fdatos::picture(QStringLiteral("UUmove"))); });
     connect(m_uuQor, &PictureButton::clicked, this, &FormBuscar::switchUmlaut);
 
     m_label1 = label(m_picture1, "Label1", makeFont("Times New Roman", 12), QColor(0, 0, 192));
@@ -114,9 +114,9 @@ FormBuscar::FormBuscar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
 
     m_image1 = new PictureButton(QStringLiteral("Image1"), m_picture1, false);
     m_image1->resize(29, 29);
-    m_image1->show(Fdatos::resting(QStringLiteral("Image1")));
-    connect(m_image1, &PictureButton::hovered, this, [this] { m_image1->show(Fdatos::picture(QStringLiteral("Image2"))); });
-    connect(m_image1, &PictureButton::pressed, this, [this] { m_image1->show(Fdatos::picture(QStringLiteral("Image3"))); });
+    m_image1->showPicture(Fdatos::resting(QStringLiteral("Image1")));
+    connect(m_image1, &PictureButton::hovered, this, [this] { m_image1->showPicture(Fdatos::picture(QStringLiteral("Image2"))); });
+    connect(m_image1, &PictureButton::pressed, this, [this] { m_image1->showPicture(Fdatos::picture(QStringLiteral("Image3"))); });
     connect(m_image1, &PictureButton::clicked, this, &FormBuscar::play);
 
     m_check1 = new QCheckBox(m_picture1);
@@ -142,9 +142,9 @@ FormBuscar::FormBuscar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
 
     m_cerrarEnd = new PictureButton(QStringLiteral("CerrarEnd"), m_picture1, false);
     m_cerrarEnd->resize(20, 20);
-    m_cerrarEnd->show(Fdatos::resting(QStringLiteral("CerrarEnd")));
-    connect(m_cerrarEnd, &PictureButton::hovered, this, [this] { m_cerrarEnd->show(Fdatos::picture(QStringLiteral("CerrarEndmove"))); });
-    connect(m_cerrarEnd, &PictureButton::pressed, this, [this] { m_cerrarEnd->show(Fdatos::picture(QStringLiteral("CerrarEnddown"))); });
+    m_cerrarEnd->showPicture(Fdatos::resting(QStringLiteral("CerrarEnd")));
+    connect(m_cerrarEnd, &PictureButton::hovered, this, [this] { m_cerrarEnd->showPicture(Fdatos::picture(QStringLiteral("CerrarEndmove"))); });
+    connect(m_cerrarEnd, &PictureButton::pressed, this, [this] { m_cerrarEnd->showPicture(Fdatos::picture(QStringLiteral("CerrarEnddown"))); });
     connect(m_cerrarEnd, &PictureButton::clicked, this, &FormBuscar::closeFinder);
 
     // The hidden commands lie outside the outline: they only carry Enter and Escape.
@@ -241,8 +241,7 @@ void FormBuscar::chooseTone(int tone)
     m_label1->setText(QString::fromLatin1(kTones[tone].name));
     m_label1->adjustSize();
     m_selectedTone = std::int16_t(tone);
-    for (int k = 0; k < 5; ++k)
-        m_tono[k]->show(Fdatos::picture((k == tone ? QStringLiteral("Picture%1") : QStringLiteral("Tono%1")).arg(k)));
+    showTonePictures();
     focusText();
 }
 
@@ -250,7 +249,7 @@ void FormBuscar::switchUmlaut()
 {
     m_umlautOn = !m_umlautOn;
     m_qorU->setChecked(m_umlautOn);
-    m_uuQor->show(Fdatos::picture(m_umlautOn ? QStringLiteral("UUQor1") : QStringLiteral("UuQor")));
+    showUmlautPicture();
     QPointer<FormBuscar> self(this);
     showMessages({{QStringLiteral("Atencion"),
                    m_umlautOn ? QStringLiteral("Selecciono ud el signo pocos usados en el Chino madarin,los dos putos "
@@ -356,7 +355,6 @@ void FormBuscar::showMessages(std::initializer_list<std::pair<QString, QString>>
     m_clipTimer->stop();
     appearance::AlwaysOnTop::set(this, false);
     for (const auto& [title, text] : boxes) {
-        emit messageBoxOpening(title, text);
         QMessageBox::information(this, title, text, QMessageBox::Ok);
         if (!self)
             return;
@@ -366,11 +364,16 @@ void FormBuscar::showMessages(std::initializer_list<std::pair<QString, QString>>
         m_clipTimer->start();
 }
 
-void FormBuscar::restoreButtonPictures()
+// The chosen tone's button shows its chosen picture, the others their resting ones.
+void FormBuscar::showTonePictures()
 {
     for (int k = 0; k < 5; ++k)
-        m_tono[k]->show(Fdatos::picture((k == m_selectedTone ? QStringLiteral("Picture%1") : QStringLiteral("Tono%1")).arg(k)));
-    m_uuQor->show(Fdatos::picture(m_umlautOn ? QStringLiteral("UUQor1") : QStringLiteral("UuQor")));
+        m_tono[k]->showPicture(Fdatos::picture((k == m_selectedTone ? QStringLiteral("Picture%1") : QStringLiteral("Tono%1")).arg(k)));
+}
+
+void FormBuscar::showUmlautPicture()
+{
+    m_uuQor->showPicture(Fdatos::picture(m_umlautOn ? QStringLiteral("UUQor1") : QStringLiteral("UuQor")));
 }
 
 void FormBuscar::closeFinder()
@@ -396,9 +399,10 @@ bool FormBuscar::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == m_picture1 && event->type() == QEvent::MouseMove) {
-        m_image1->show(Fdatos::picture(QStringLiteral("Image1")));
-        m_cerrarEnd->show(Fdatos::picture(QStringLiteral("CerrarEnd")));
-        restoreButtonPictures();
+        m_image1->showPicture(Fdatos::picture(QStringLiteral("Image1")));
+        m_cerrarEnd->showPicture(Fdatos::picture(QStringLiteral("CerrarEnd")));
+        showTonePictures();
+        showUmlautPicture();
         return false;
     }
     if (watched == m_label1 && event->type() == QEvent::MouseButtonPress) {

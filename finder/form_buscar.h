@@ -52,11 +52,6 @@ public:
     void closeFinder();
     FormBuscar* openAnother();
 
-signals:
-    // A message box of the window is about to open (title, text); tests and the shell may
-    // watch. The box is modal and the clip timer holds still while it is open.
-    void messageBoxOpening(const QString& title, const QString& text);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -68,7 +63,9 @@ private:
     void startClip(const QString& path);
     void clipTick();
     void setStatus(const QString& text);
-    void restoreButtonPictures();
+    // RestoreButtonPictures: the resting looks of the tone buttons and the ü key.
+    void showTonePictures();
+    void showUmlautPicture();
     void focusText();
     // One or more OK message boxes in a row, with the window off the top while they are open
     // and the clip timer held, so that no tick stacks another lookup on them.
