@@ -169,6 +169,7 @@ FormBuscar::FormBuscar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     m_clipTimer = new QTimer(this);
     m_clipTimer->setObjectName(QStringLiteral("Timer1"));
     m_clipTimer->setInterval(kClipMilliseconds);
+    m_clipTimer->setTimerType(Qt::PreciseTimer); // a coarse timer may tick 75 ms off the clip time
     connect(m_clipTimer, &QTimer::timeout, this, &FormBuscar::clipTick);
 
     buildMenus();
