@@ -11,8 +11,12 @@ namespace {
 
 bool safeInName(QChar c)
 {
-    static const QString forbidden = QStringLiteral("/\\*?|<>:\"");
-    return c.unicode() >= 0x20 && c.unicode() != 0x7F && !forbidden.contains(c);
+    switch (c.unicode()) {
+    case '/': case '\\': case '*': case '?': case '|': case '<': case '>': case ':': case '"': case 0x7F:
+        return false;
+    default:
+        return c.unicode() >= 0x20;
+    }
 }
 
 // An ordinary file (a symbolic link counts by what it names): not a folder, device or pipe.
@@ -64,8 +68,8 @@ QString findClip(const QString& folder, const ClipChoice& choice)
     if (name.isEmpty())
         return {};
     const QString clips = folder + QStringLiteral("/rmvb/");
-    if (isOrdinaryFile(clips + name))
-        return clips + name;
+    if (const QString path = clips + name; isOrdinaryFile(path))
+        return path;
     const QString entry = namesIgnoringCase(clips).value(name.toLower());
     return !entry.isEmpty() && isOrdinaryFile(clips + entry) ? clips + entry : QString();
 }
