@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <sys/stat.h>
 
@@ -10,8 +11,12 @@ namespace {
 
 bool safeInName(QChar c)
 {
-    static const QString forbidden = QStringLiteral("/\\*?|<>:\"");
-    return c.unicode() >= 0x20 && c.unicode() != 0x7F && !forbidden.contains(c);
+    switch (c.unicode()) {
+    case '/': case '\\': case '*': case '?': case '|': case '<': case '>': case ':': case '"': case 0x7F:
+        return false;
+    default:
+        return c.unicode() >= 0x20;
+    }
 }
 
 // An ordinary file (a symbolic link counts by what it names): not a folder, device or pipe.
@@ -19,6 +24,27 @@ bool isOrdinaryFile(const QString& path)
 {
     struct stat status;
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// The clip folder's file names by their lower-case form (hidden files left out). The listing is
+// kept while the folder's change time stays the same, so a missed name costs one more status
+// call, and a clip added or removed is seen at once.
+QHash<QString, QString> namesIgnoringCase(const QString& clips)
+{
+    static QString listedFolder;
+    static struct timespec listedChange {};
+    static QHash<QString, QString> names;
+    struct stat status;
+    if (::stat(QFile::encodeName(clips).constData(), &status) != 0)
+        return {};
+    if (clips != listedFolder || status.st_ctim.tv_sec != listedChange.tv_sec || status.st_ctim.tv_nsec != listedChange.tv_nsec) {
+        names.clear();
+        for (const QString& entry : QDir(clips).entryList(QDir::Files))
+            names.insert(entry.toLower(), entry);
+        listedFolder = clips;
+        listedChange = status.st_ctim;
+    }
+    return names;
 }
 
 } // namespace
@@ -42,16 +68,10 @@ QString findClip(const QString& folder, const ClipChoice& choice)
     if (name.isEmpty())
         return {};
     const QString clips = folder + QStringLiteral("/rmvb/");
-    // The clips are written in lower case: the exact name and the lower-case one are the quick
-    // tries; only a name in other letters needs the folder listed.
-    for (const QString& tried : {name, name.toLower()})
-        if (isOrdinaryFile(clips + tried))
-            return clips + tried;
-    const QStringList entries = QDir(clips).entryList(QDir::Files); // hidden files are left out
-    for (const QString& entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0 && isOrdinaryFile(clips + entry))
-            return clips + entry;
-    return {};
+    if (const QString path = clips + name; isOrdinaryFile(path))
+        return path;
+    const QString entry = namesIgnoringCase(clips).value(name.toLower());
+    return !entry.isEmpty() && isOrdinaryFile(clips + entry) ? clips + entry : QString();
 }
 
 } // namespace finder

@@ -18,7 +18,8 @@ QString clipFileName(const ClipChoice& choice);
 
 // The clip's path in `folder` (the program folder): an ordinary file of that name in its
 // rmvb/ folder, the name matched without regard to letter case. Empty when there is none; a
-// folder or a hidden file of that name does not count. Asks the file system every time.
+// folder or a hidden file of that name does not count. Asks the file system every time (a
+// listing of the folder for names in other letters is reused while the folder is unchanged).
 QString findClip(const QString& folder, const ClipChoice& choice);
 
 } // namespace finder

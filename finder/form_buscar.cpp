@@ -89,13 +89,13 @@ FormBuscar::FormBuscar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     for (int n = 0; n < 5; ++n) {
         const QString name = QStringLiteral("Tono%1").arg(n);
         m_tono[n] = new PictureButton(name, m_picture1, true);
-        m_tono[n]->show(Fdatos::resting(name));
-        connect(m_tono[n], &PictureButton::hovered, this, [this, n] { m_tono[n]->show(Fdatos::picture(QStringLiteral("TonoMove%1").arg(n))); });
+        m_tono[n]->showPicture(Fdatos::resting(name));
+        connect(m_tono[n], &PictureButton::hovered, this, [this, n] { m_tono[n]->showPicture(Fdatos::picture(QStringLiteral("TonoMove%1").arg(n))); });
         connect(m_tono[n], &PictureButton::clicked, this, [this, n] { chooseTone(n); });
     }
     m_uuQor = new PictureButton(QStringLiteral("UuQor"), m_picture1, true);
-    m_uuQor->show(Fdatos::resting(QStringLiteral("UuQor")));
-    connect(m_uuQor, &PictureButton::hovered, this, [this] { m_uuQor->show(Fdatos::picture(QStringLiteral("UUmove"))); });
+    m_uuQor->showPicture(Fdatos::resting(QStringLiteral("UuQor")));
+    connect(m_uuQor, &PictureButton::hovered, this, [this] { m_uuQor->showPicture(Fdatos::picture(QStringLiteral("UUmove"))); });
     connect(m_uuQor, &PictureButton::clicked, this, &FormBuscar::switchUmlaut);
 
     m_label1 = label(m_picture1, "Label1", makeFont("Times New Roman", 12), QColor(0, 0, 192));
@@ -110,13 +110,13 @@ FormBuscar::FormBuscar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     textPalette.setColor(QPalette::Base, Qt::white);
     textPalette.setColor(QPalette::Text, Qt::black);
     m_text1->setPalette(textPalette);
-    connect(m_text1, &QLineEdit::textChanged, this, [this] { m_clipTimer.stop(); });
+    connect(m_text1, &QLineEdit::textChanged, this, [this] { m_clipTimer->stop(); });
 
     m_image1 = new PictureButton(QStringLiteral("Image1"), m_picture1, false);
     m_image1->resize(29, 29);
-    m_image1->show(Fdatos::resting(QStringLiteral("Image1")));
-    connect(m_image1, &PictureButton::hovered, this, [this] { m_image1->show(Fdatos::picture(QStringLiteral("Image2"))); });
-    connect(m_image1, &PictureButton::pressed, this, [this] { m_image1->show(Fdatos::picture(QStringLiteral("Image3"))); });
+    m_image1->showPicture(Fdatos::resting(QStringLiteral("Image1")));
+    connect(m_image1, &PictureButton::hovered, this, [this] { m_image1->showPicture(Fdatos::picture(QStringLiteral("Image2"))); });
+    connect(m_image1, &PictureButton::pressed, this, [this] { m_image1->showPicture(Fdatos::picture(QStringLiteral("Image3"))); });
     connect(m_image1, &PictureButton::clicked, this, &FormBuscar::play);
 
     m_check1 = new QCheckBox(m_picture1);
@@ -142,9 +142,9 @@ FormBuscar::FormBuscar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
 
     m_cerrarEnd = new PictureButton(QStringLiteral("CerrarEnd"), m_picture1, false);
     m_cerrarEnd->resize(20, 20);
-    m_cerrarEnd->show(Fdatos::resting(QStringLiteral("CerrarEnd")));
-    connect(m_cerrarEnd, &PictureButton::hovered, this, [this] { m_cerrarEnd->show(Fdatos::picture(QStringLiteral("CerrarEndmove"))); });
-    connect(m_cerrarEnd, &PictureButton::pressed, this, [this] { m_cerrarEnd->show(Fdatos::picture(QStringLiteral("CerrarEnddown"))); });
+    m_cerrarEnd->showPicture(Fdatos::resting(QStringLiteral("CerrarEnd")));
+    connect(m_cerrarEnd, &PictureButton::hovered, this, [this] { m_cerrarEnd->showPicture(Fdatos::picture(QStringLiteral("CerrarEndmove"))); });
+    connect(m_cerrarEnd, &PictureButton::pressed, this, [this] { m_cerrarEnd->showPicture(Fdatos::picture(QStringLiteral("CerrarEnddown"))); });
     connect(m_cerrarEnd, &PictureButton::clicked, this, &FormBuscar::closeFinder);
 
     // The hidden commands lie outside the outline: they only carry Enter and Escape.
@@ -166,8 +166,11 @@ FormBuscar::FormBuscar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     for (QWidget* child : m_flashSound->findChildren<QWidget*>())
         child->setFocusPolicy(Qt::NoFocus);
 
-    m_clipTimer.setInterval(kClipMilliseconds);
-    connect(&m_clipTimer, &QTimer::timeout, this, &FormBuscar::clipTick);
+    m_clipTimer = new QTimer(this);
+    m_clipTimer->setObjectName(QStringLiteral("Timer1"));
+    m_clipTimer->setInterval(kClipMilliseconds);
+    m_clipTimer->setTimerType(Qt::PreciseTimer); // a coarse timer may tick 75 ms off the clip time
+    connect(m_clipTimer, &QTimer::timeout, this, &FormBuscar::clipTick);
 
     buildMenus();
     setFocusProxy(m_text1);
@@ -239,8 +242,7 @@ void FormBuscar::chooseTone(int tone)
     m_label1->setText(QString::fromLatin1(kTones[tone].name));
     m_label1->adjustSize();
     m_selectedTone = std::int16_t(tone);
-    for (int k = 0; k < 5; ++k)
-        m_tono[k]->show(Fdatos::picture((k == tone ? QStringLiteral("Picture%1") : QStringLiteral("Tono%1")).arg(k)));
+    showTonePictures();
     focusText();
 }
 
@@ -248,7 +250,7 @@ void FormBuscar::switchUmlaut()
 {
     m_umlautOn = !m_umlautOn;
     m_qorU->setChecked(m_umlautOn);
-    m_uuQor->show(Fdatos::picture(m_umlautOn ? QStringLiteral("UUQor1") : QStringLiteral("UuQor")));
+    showUmlautPicture();
     QPointer<FormBuscar> self(this);
     showMessages({{QStringLiteral("Atencion"),
                    m_umlautOn ? QStringLiteral("Selecciono ud el signo pocos usados en el Chino madarin,los dos putos "
@@ -323,7 +325,7 @@ void FormBuscar::startClip(const QString& path)
     m_flashSound->setMovie(path);
     m_flashSound->setFrameNum(3);
     setStatus(kPlaying);
-    m_clipTimer.start();
+    m_clipTimer->start();
 }
 
 void FormBuscar::clipTick()
@@ -334,7 +336,7 @@ void FormBuscar::clipTick()
     if (m_repeatOn)
         play();
     else
-        m_clipTimer.stop();
+        m_clipTimer->stop();
 }
 
 void FormBuscar::setStatus(const QString& text)
@@ -350,25 +352,29 @@ void FormBuscar::focusText()
 void FormBuscar::showMessages(std::initializer_list<std::pair<QString, QString>> boxes)
 {
     QPointer<FormBuscar> self(this);
-    const bool ticking = m_clipTimer.isActive();
-    m_clipTimer.stop();
+    const bool ticking = m_clipTimer->isActive();
+    m_clipTimer->stop();
     appearance::AlwaysOnTop::set(this, false);
     for (const auto& [title, text] : boxes) {
-        emit messageBoxOpening(title, text);
         QMessageBox::information(this, title, text, QMessageBox::Ok);
         if (!self)
             return;
     }
     appearance::AlwaysOnTop::set(this, true);
     if (ticking)
-        m_clipTimer.start();
+        m_clipTimer->start();
 }
 
-void FormBuscar::restoreButtonPictures()
+// The chosen tone's button shows its chosen picture, the others their resting ones.
+void FormBuscar::showTonePictures()
 {
     for (int k = 0; k < 5; ++k)
-        m_tono[k]->show(Fdatos::picture((k == m_selectedTone ? QStringLiteral("Picture%1") : QStringLiteral("Tono%1")).arg(k)));
-    m_uuQor->show(Fdatos::picture(m_umlautOn ? QStringLiteral("UUQor1") : QStringLiteral("UuQor")));
+        m_tono[k]->showPicture(Fdatos::picture((k == m_selectedTone ? QStringLiteral("Picture%1") : QStringLiteral("Tono%1")).arg(k)));
+}
+
+void FormBuscar::showUmlautPicture()
+{
+    m_uuQor->showPicture(Fdatos::picture(m_umlautOn ? QStringLiteral("UUQor1") : QStringLiteral("UuQor")));
 }
 
 void FormBuscar::closeFinder()
@@ -394,9 +400,10 @@ bool FormBuscar::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == m_picture1 && event->type() == QEvent::MouseMove) {
-        m_image1->show(Fdatos::picture(QStringLiteral("Image1")));
-        m_cerrarEnd->show(Fdatos::picture(QStringLiteral("CerrarEnd")));
-        restoreButtonPictures();
+        m_image1->showPicture(Fdatos::picture(QStringLiteral("Image1")));
+        m_cerrarEnd->showPicture(Fdatos::picture(QStringLiteral("CerrarEnd")));
+        showTonePictures();
+        showUmlautPicture();
         return false;
     }
     if (watched == m_label1 && event->type() == QEvent::MouseButtonPress) {
@@ -425,7 +432,7 @@ void FormBuscar::keyPressEvent(QKeyEvent* event)
 void FormBuscar::closeEvent(QCloseEvent* event)
 {
     // The clip timer and the player end with the window: a sounding clip stops.
-    m_clipTimer.stop();
+    m_clipTimer->stop();
     m_flashSound->setMovie(platform::programFolder());
     QWidget::closeEvent(event);
 }

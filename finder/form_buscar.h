@@ -38,7 +38,7 @@ public:
     bool UmlautOn() const { return m_umlautOn; }
     bool RepeatOn() const { return m_repeatOn; }
     std::int16_t OpacityLevel() const { return m_opacityLevel; }
-    bool clipTimerActive() const { return m_clipTimer.isActive(); }
+    bool clipTimerActive() const { return m_clipTimer->isActive(); }
     platform::MoviePlayer* FlashSound() const { return m_flashSound; }
     QMenu* JianQQ() const { return m_jianQQ; }
     QMenu* label2caption() const { return m_label2caption; }
@@ -52,11 +52,6 @@ public:
     void closeFinder();
     FormBuscar* openAnother();
 
-signals:
-    // A message box of the window is about to open (title, text); tests and the shell may
-    // watch. The box is modal and the clip timer holds still while it is open.
-    void messageBoxOpening(const QString& title, const QString& text);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -68,7 +63,9 @@ private:
     void startClip(const QString& path);
     void clipTick();
     void setStatus(const QString& text);
-    void restoreButtonPictures();
+    // RestoreButtonPictures: the resting looks of the tone buttons and the ü key.
+    void showTonePictures();
+    void showUmlautPicture();
     void focusText();
     // One or more OK message boxes in a row, with the window off the top while they are open
     // and the clip timer held, so that no tick stacks another lookup on them.
@@ -93,7 +90,7 @@ private:
     QPushButton* m_play1;
     QPushButton* m_cerrar;
     platform::MoviePlayer* m_flashSound;
-    QTimer m_clipTimer;
+    QTimer* m_clipTimer; // Timer1
     QMenu* m_jianQQ;
     QAction* m_qorU;
     QMenu* m_label2caption;

@@ -12,7 +12,7 @@ class PictureButton : public QLabel {
     Q_OBJECT
 public:
     PictureButton(const QString& name, QWidget* parent, bool sinks);
-    void show(const QPixmap& picture) { setPixmap(picture); }
+    void showPicture(const QPixmap& picture) { setPixmap(picture); }
 
 signals:
     void hovered();

@@ -20,6 +20,7 @@ public:
         QString title, text;
         bool finderOnTop;
         bool clipTimerActive;
+        int boxesOpen; // message boxes on screen at that moment, this one included
     };
 
     explicit MessageBoxes(finder::FormBuscar* finder) : m_finder(finder)
@@ -29,8 +30,11 @@ public:
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box)
                 return;
+            int open = 0;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                open += qobject_cast<QMessageBox*>(w) && w->isVisible();
             boxes.push_back({box->windowTitle(), box->text(), appearance::AlwaysOnTop::get(m_finder),
-                             m_finder->clipTimerActive()});
+                             m_finder->clipTimerActive(), open});
             box->button(QMessageBox::Ok)->click();
         });
         m_poll.start();

@@ -8,12 +8,14 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "finder/fdatos.h"
 #include "finder/form_buscar.h"
 #include "platform/movie_player.h"
+#include "swf/view/movie_view.h"
 #include "tests/finder/finder_fixture.h"
 #include "tests/support/test_folder.h"
 
@@ -373,6 +375,110 @@ TEST_F(Finder, AFreshWindowStartsOpaqueWithUmlautOff)
     EXPECT_EQ(shown("UuQor"), stored("UuQor"));
     EXPECT_DOUBLE_EQ(window->windowOpacity(), 1.0);
     EXPECT_EQ(window->SelectedTone(), FormBuscar::kNoTone);
+}
+
+// The clip timer's cycle, on a short interval: each tick silences the player and, with the
+// repeat box ticked, plays again; unticking, a text change and closing end it.
+class Playback : public Finder {
+protected:
+    void SetUp() override
+    {
+        Finder::SetUp();
+        timer = window->findChild<QTimer*>("Timer1");
+        ASSERT_TRUE(timer);
+        EXPECT_EQ(timer->interval(), 1500);
+        timer->setInterval(30);
+        child<QLineEdit>("Text1")->setText("ma");
+        window->chooseTone(1);
+    }
+    // Waits for the next tick of the clip timer.
+    void nextTick()
+    {
+        QSignalSpy ticks(timer, &QTimer::timeout);
+        ASSERT_TRUE(ticks.wait(2000));
+    }
+    QString clip() { return folder.filePath("rmvb/ma1.rmvb"); }
+
+    QTimer* timer = nullptr;
+};
+
+TEST_F(Playback, OnePlaySoundsUntilTheTick)
+{
+    window->play();
+    EXPECT_EQ(window->FlashSound()->movie(), clip());
+    EXPECT_EQ(window->FlashSound()->frameNum(), 3);
+    nextTick();
+    EXPECT_EQ(status(), "");
+    EXPECT_EQ(window->FlashSound()->movie(), folder.path()); // a folder: no movie, silence
+    EXPECT_FALSE(window->FlashSound()->view()->hasMovie());
+    EXPECT_FALSE(timer->isActive());
+}
+
+TEST_F(Playback, RepeatPlaysAgainAtEveryTickUntilUnticked)
+{
+    child<QCheckBox>("Check1")->click();
+    window->play();
+    for (int i = 0; i < 3; ++i) {
+        nextTick();
+        EXPECT_EQ(window->FlashSound()->movie(), clip());
+        EXPECT_EQ(status(), "Esta Reproduciendo ...");
+        EXPECT_TRUE(timer->isActive());
+    }
+    // A tone changed meanwhile is the one the next tick plays; a missing one is retried.
+    window->chooseTone(2);
+    nextTick();
+    EXPECT_EQ(status(), "No se encontro");
+    EXPECT_TRUE(timer->isActive());
+    window->chooseTone(1);
+    nextTick();
+    EXPECT_EQ(window->FlashSound()->movie(), clip());
+
+    child<QCheckBox>("Check1")->click();
+    EXPECT_FALSE(window->RepeatOn());
+    nextTick();
+    EXPECT_EQ(window->FlashSound()->movie(), folder.path());
+    EXPECT_EQ(status(), "");
+    EXPECT_FALSE(timer->isActive());
+}
+
+TEST_F(Playback, TypingStopsTheTimerAndLeavesTheClipLoaded)
+{
+    child<QCheckBox>("Check1")->click();
+    window->play();
+    QTest::keyClick(child<QLineEdit>("Text1"), Qt::Key_A);
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(status(), "Esta Reproduciendo ...");
+    EXPECT_EQ(window->FlashSound()->movie(), clip());
+    EXPECT_TRUE(window->FlashSound()->view()->hasMovie());
+}
+
+TEST_F(Playback, TicksWaitWhileTheMessageBoxesAreOpen)
+{
+    test::MessageBoxes boxes(window);
+    child<QCheckBox>("Check1")->click();
+    window->play();
+    window->switchUmlaut(); // ma1u does not exist: every tick now fails with the two boxes
+    for (int i = 0; i < 3; ++i)
+        nextTick();
+    ASSERT_GE(boxes.boxes.size(), 7u);
+    for (const auto& box : boxes.boxes) {
+        EXPECT_EQ(box.boxesOpen, 1) << box.text.toStdString();
+        EXPECT_FALSE(box.clipTimerActive) << box.text.toStdString();
+        EXPECT_FALSE(box.finderOnTop);
+    }
+    EXPECT_EQ(boxes.boxes.size() % 2, 1u); // the switch's box, then the failed lookups' pairs
+    EXPECT_EQ(status(), "No se encuentro");
+    EXPECT_TRUE(timer->isActive()); // retrying
+}
+
+TEST_F(Playback, ClosingEndsTheClip)
+{
+    window->play();
+    QPointer<platform::MoviePlayer> player = window->FlashSound();
+    window->closeFinder();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(player.isNull());
 }
 
 } // namespace

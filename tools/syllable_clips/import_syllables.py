@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Brings the sound finder's recordings into assets/syllables/, once.
 
-Run by hand, not by the build (it needs the network and sox with MP3 support):
+Run by hand, not by the build (it needs npm with the network, and sox with MP3 support:
+Debian's sox and libsox-fmt-mp3):
 
     tools/syllable_clips/import_syllables.py [--cedict DIR] [--recordings DIR] [--out DIR]
 
