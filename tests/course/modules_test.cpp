@@ -178,6 +178,29 @@ TEST(CourseModules, PlayInOurEngineAndTheirButtonsSendTheCommands)
     }
 }
 
+TEST(CourseModules, EveryPageOfTheHelpIsReachableByItsButtons)
+{
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(swf::read_movie_file(LUMAVO_COURSE_HELP, bytes, error)) << error;
+    Played help(bytes);
+    help.ticks(4); // the title, then the contents, where it waits
+    EXPECT_EQ(help.player->current_frame(), 2);
+    const int last = help.player->frame_count() - 1;
+    EXPECT_GT(last, 15);
+    for (int frame = 3; frame <= last; ++frame) {
+        help.click(735, 495); // "Siguiente"
+        EXPECT_EQ(help.player->current_frame(), frame);
+    }
+    help.click(615, 495); // "Anterior"
+    EXPECT_EQ(help.player->current_frame(), last - 1);
+    help.click(495, 495); // "Contenido"
+    EXPECT_EQ(help.player->current_frame(), 2);
+    help.click(156 + 244, 197); // the seventh topic, first of the second column
+    EXPECT_GT(help.player->current_frame(), 8);
+    EXPECT_TRUE(help.sent.empty());
+}
+
 // Pixels inside `area` darker than the paper of the practice square and its grey guide.
 int ink(const QImage& image, QRect area)
 {

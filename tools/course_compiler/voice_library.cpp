@@ -2,11 +2,7 @@
 
 #include "tools/course_compiler/pinyin.h"
 
-#include "swf/audio/mp3_decoder.h"
-
 #include <QFile>
-
-#include <cstdlib>
 
 namespace course {
 namespace {
@@ -14,10 +10,6 @@ namespace {
 constexpr int kSamplesPerFrame = 576; // MPEG-2 layer III
 constexpr int kWordPause = 4;         // frames of 26 ms between words
 constexpr int kPunctuationPause = 12; // and at a comma or a full stop
-// A frame is voice when a sample reaches 2% of full scale; two frames are kept on each side
-// of the voice, for the decoder's delay and the fade of the recording.
-constexpr int kVoiceLevel = 655;
-constexpr int kMargin = 2;
 
 // Characters whose single recordings say another tone than they take before others (一, 不)
 // and particles, whose own recordings are their neutral-tone readings.
@@ -52,7 +44,7 @@ VoiceLibrary::VoiceLibrary(const QString& folder)
 {
 }
 
-const std::vector<swf::Mp3Frame>& VoiceLibrary::trimmed(const QString& path)
+const std::vector<swf::Mp3Frame>& VoiceLibrary::recording(const QString& path)
 {
     auto cached = m_cache.constFind(path);
     if (cached != m_cache.constEnd())
@@ -63,33 +55,13 @@ const std::vector<swf::Mp3Frame>& VoiceLibrary::trimmed(const QString& path)
         const QByteArray bytes = file.readAll();
         frames = swf::mp3_frames(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     }
-    std::vector<std::uint8_t> all;
-    for (const swf::Mp3Frame& f : frames)
-        all.insert(all.end(), f.bytes.begin(), f.bytes.end());
-    swf::audio::PcmSound pcm;
-    swf::audio::Mp3Decoder decoder;
-    decoder.decode(all, pcm, frames.size() * kSamplesPerFrame);
-    int first = -1, last = -1;
-    for (std::size_t i = 0; i < pcm.samples.size(); ++i) {
-        if (std::abs(int(pcm.samples[i])) >= kVoiceLevel) {
-            const int frame = int(i / kSamplesPerFrame);
-            first = first < 0 ? frame : first;
-            last = frame;
-        }
-    }
-    std::vector<swf::Mp3Frame> voice;
-    if (first >= 0) {
-        const int from = std::max(0, first - kMargin);
-        const int to = std::min(int(frames.size()), last + kMargin + 1);
-        voice.assign(frames.begin() + from, frames.begin() + to);
-    }
-    return *m_cache.insert(path, voice);
+    return *m_cache.insert(path, frames);
 }
 
 const std::vector<swf::Mp3Frame>& VoiceLibrary::syllableRecording(const QString& name, const SourcePlace& place)
 {
     const QString path = m_syllables.filePath(name + QStringLiteral(".mp3"));
-    const std::vector<swf::Mp3Frame>& frames = trimmed(path);
+    const std::vector<swf::Mp3Frame>& frames = recording(path);
     if (frames.empty())
         throw SourceError(place, QStringLiteral("no hay grabación de la sílaba «%1»").arg(name));
     return frames;
@@ -105,7 +77,7 @@ SpokenSound VoiceLibrary::speak(const Voice& voice, const SourcePlace& place)
     if (!read || read->isEmpty())
         throw SourceError(place, QStringLiteral("«%1» no se puede leer con «%2»").arg(voice.hanzi, voice.pinyin));
     if (hasWord(*read))
-        return {trimmed(m_words.filePath(*read + QStringLiteral(".mp3"))), VoiceOrigin::Recording};
+        return {recording(m_words.filePath(*read + QStringLiteral(".mp3"))), VoiceOrigin::Recording};
 
     // Where the written text pauses (a comma, a full stop), between which characters.
     std::vector<bool> pauseBefore(std::size_t(read->size()) + 1, false);
@@ -147,7 +119,7 @@ SpokenSound VoiceLibrary::speak(const Voice& voice, const SourcePlace& place)
                 break;
         }
         if (length >= 1) {
-            append(sound.frames, trimmed(m_words.filePath(read->mid(i, length) + QStringLiteral(".mp3"))));
+            append(sound.frames, recording(m_words.filePath(read->mid(i, length) + QStringLiteral(".mp3"))));
             i += length;
             continue;
         }
@@ -166,7 +138,7 @@ SpokenSound VoiceLibrary::syllables(const QString& syllable, const SourcePlace& 
     SpokenSound sound{{}, VoiceOrigin::Joined};
     for (int tone = 1; tone <= 4; ++tone) {
         const std::vector<swf::Mp3Frame>& frames =
-            trimmed(m_syllables.filePath(syllable + QString::number(tone) + QStringLiteral(".mp3")));
+            recording(m_syllables.filePath(syllable + QString::number(tone) + QStringLiteral(".mp3")));
         if (frames.empty())
             continue;
         if (!sound.frames.empty())

@@ -35,8 +35,9 @@ public:
     bool hasWord(const QString& hanzi) const { return m_words.exists(hanzi + QStringLiteral(".mp3")); }
 
 private:
-    // A recording's frames with the silence at both ends cut off; cached.
-    const std::vector<swf::Mp3Frame>& trimmed(const QString& path);
+    // A recording's frames (the copies have no silence at their ends); cached; none when
+    // there is no such recording.
+    const std::vector<swf::Mp3Frame>& recording(const QString& path);
     const std::vector<swf::Mp3Frame>& syllableRecording(const QString& name, const SourcePlace& place);
 
     QDir m_words;
