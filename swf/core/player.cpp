@@ -265,16 +265,19 @@ void Player::start_budget()
     m_budget_spent = false;
 }
 
-bool Player::spend_action()
+bool Player::spend_actions(std::uint64_t count)
 {
     if (m_closed || m_budget_spent)
         return false;
-    if (m_actions_left == 0) {
+    if (m_actions_left < count || m_actions_left == 0) {
+        m_actions_left = 0;
         m_budget_spent = true;
         return false;
     }
-    --m_actions_left;
-    if ((m_actions_left & 0xFF) == 0 && std::chrono::steady_clock::now() > m_budget_deadline) {
+    std::uint32_t before = m_actions_left;
+    m_actions_left -= static_cast<std::uint32_t>(count);
+    // The clock is read every 256 actions, and after any larger piece of work.
+    if ((before >> 8) != (m_actions_left >> 8) && std::chrono::steady_clock::now() > m_budget_deadline) {
         m_budget_spent = true;
         return false;
     }

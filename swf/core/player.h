@@ -151,8 +151,9 @@ public:
     void queue_clip_event(DisplayObject& object, std::uint32_t event);
     void queue_method(DisplayObject& object, ActionOrigin origin, std::uint32_t event);
 
-    // For script engines: count one action; false when this tick's budget is spent.
-    bool spend_action();
+    // For script engines: count `count` actions (work that takes longer counts as more);
+    // false when this tick's budget is spent.
+    bool spend_actions(std::uint64_t count = 1);
     void raise_fscommand(const std::string& command, const std::string& args);
     void raise_trace(const std::string& line);
     void start_drag(DisplayObject& object, bool lock_center, std::optional<Rect> constraint);
