@@ -50,7 +50,7 @@ MovieClip::State MovieClip::snapshot() const
         if (child->placed_by_script)
             continue;
         Placement p;
-        p.character = child->character() ? child->character()->id : 0;
+        p.character = child->character_id;
         p.matrix = child->matrix;
         p.color_transform = child->color_transform;
         p.ratio = child->ratio;
@@ -161,7 +161,7 @@ void MovieClip::place(const PlaceObject& place)
         return; // a script's object holds the depth
     bool new_character = place.character
                          && (!existing || !place.move
-                             || !existing->character() || existing->character()->id != *place.character);
+                             || !existing->character() || existing->character_id != *place.character);
     if (new_character) {
         // A move that names a new character swaps the character and keeps the placement.
         bool keep = existing && place.move;
@@ -239,6 +239,10 @@ void MovieClip::step_to(int frame)
         case TagCode::DoInitAction:
             player().queue_init_action(*this, tag);
             break;
+        case TagCode::ImportAssets:
+        case TagCode::ImportAssets2:
+            player().import_assets(*this, tag);
+            break;
         default: break;
         }
     }
@@ -250,8 +254,7 @@ void MovieClip::reconcile(const State& state)
     for (auto it = m_children.begin(); it != m_children.end();) {
         const DisplayObject& child = *it->second;
         auto wanted = state.find(it->first);
-        std::uint16_t id = child.character() ? child.character()->id : 0;
-        bool keep = child.placed_by_script || (wanted != state.end() && wanted->second.character == id);
+        bool keep = child.placed_by_script || (wanted != state.end() && wanted->second.character == child.character_id);
         if (keep) {
             ++it;
         } else {
@@ -308,8 +311,14 @@ void MovieClip::move_to_frame(int frame, bool run_actions)
         from = m_frame + 1;
     }
     std::vector<Bytes> actions, init_actions;
-    for (int f = from; f <= frame; ++f)
+    for (int f = from; f <= frame; ++f) {
+        // What a frame imports is there before the frame places it (once per file).
+        if (f < frame_count())
+            for (const Tag& tag : m_timeline->frames[std::size_t(f)])
+                if (tag.code == std::uint16_t(TagCode::ImportAssets) || tag.code == std::uint16_t(TagCode::ImportAssets2))
+                    player().import_assets(*this, tag);
         apply_frame(state, f, f == frame ? &actions : nullptr, f == frame ? &init_actions : nullptr);
+    }
     m_frame = frame;
     player().sound_events().frame_entered(*this, *m_timeline, frame, true);
     for (Bytes body : init_actions)
@@ -381,7 +390,7 @@ MovieClip* MovieClip::duplicate(const std::string& new_name, int new_depth)
     auto* parent_clip = parent() ? parent()->as_clip() : nullptr;
     if (!parent_clip)
         return nullptr;
-    std::unique_ptr<DisplayObject> made = player().instantiate(character() ? character()->id : 0, *parent_clip);
+    std::unique_ptr<DisplayObject> made = player().instantiate(character() ? character_id : 0, *parent_clip);
     if (!made || !made->as_clip())
         return nullptr;
     made->name = new_name;

@@ -414,7 +414,7 @@ ClipId DisplayAdapter::attach(ClipId parent_clip, std::string_view export_name, 
     auto it = exports.find(lower_ascii(export_name));
     if (it == exports.end())
         return 0;
-    const Character* character = c->library()->find(it->second);
+    const Character* character = m_player.resolve_character(c->library(), it->second).character;
     if (!character || character->type != CharacterType::Sprite)
         return 0;
     DisplayObject* child = c->attach(it->second, std::string(name), depth + kDepthOffset);
