@@ -1,6 +1,7 @@
 #include "swf/core/player.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "swf/core/button_instance.h"
 #include "swf/core/movie_clip.h"
@@ -287,12 +288,7 @@ void Player::queue_unload_events(DisplayObject& object)
         return;
     if (m_drag == object.id())
         m_drag = 0;
-    if (object.scriptable() && object.kind() != DisplayObject::Kind::Graphic) {
-        for (const ClipAction& action : object.clip_actions)
-            if (action.events & ClipUnload)
-                queue_actions(object, action.actions, ActionOrigin::Unload, ClipUnload);
-        queue_method(object, ActionOrigin::Unload, ClipUnload);
-    }
+    // The children hear unload before their parent.
     const DisplayList* children = nullptr;
     if (MovieClip* clip = object.as_clip())
         children = &clip->children();
@@ -301,6 +297,12 @@ void Player::queue_unload_events(DisplayObject& object)
     if (children)
         for (const auto& [depth, child] : *children)
             queue_unload_events(*child);
+    if (object.scriptable() && object.kind() != DisplayObject::Kind::Graphic) {
+        for (const ClipAction& action : object.clip_actions)
+            if (action.events & ClipUnload)
+                queue_actions(object, action.actions, ActionOrigin::Unload, ClipUnload);
+        queue_method(object, ActionOrigin::Unload, ClipUnload);
+    }
 }
 
 bool Player::on_stage(const DisplayObject& object) const
@@ -401,16 +403,39 @@ void Player::run_queue()
 
 void Player::enter_frame()
 {
-    // Newest clips first, the level roots last; a clip made during the pass waits for the
-    // next one.
+    // Every timeline moves first, parents before their children, so a clip its parent removes
+    // in this frame neither moves nor hears enterFrame. Then, newest clip first and the level
+    // roots last, each clip's enterFrame runs, followed by what its own frame queued (the
+    // frame's actions, and the events of what it placed or removed). A clip made during the
+    // pass waits for the next one.
     std::size_t count = m_clips.size();
-    for (std::size_t i = count; i-- > 0 && !m_closed;) {
-        DisplayObject* o = find(m_clips[i]);
+    auto on_stage_clip = [this](std::uint64_t id) -> MovieClip* {
+        DisplayObject* o = find(id);
         MovieClip* clip = o ? o->as_clip() : nullptr;
-        if (!clip || !on_stage(*clip))
+        return clip && on_stage(*clip) ? clip : nullptr;
+    };
+    std::vector<std::pair<std::size_t, std::vector<ActionBlock>>> queued; // by clip, oldest first
+    for (std::size_t i = 0; i < count && !m_closed; ++i) {
+        MovieClip* clip = on_stage_clip(m_clips[i]);
+        if (!clip)
             continue;
-        queue_clip_event(*clip, ClipEnterFrame);
+        std::size_t before = m_queue.size();
         clip->advance();
+        if (m_queue.size() > before) {
+            queued.emplace_back(i, std::vector<ActionBlock>(std::make_move_iterator(m_queue.begin() + std::ptrdiff_t(before)),
+                                                            std::make_move_iterator(m_queue.end())));
+            m_queue.erase(m_queue.begin() + std::ptrdiff_t(before), m_queue.end());
+        }
+    }
+    for (std::size_t i = count; i-- > 0 && !m_closed;) {
+        if (MovieClip* clip = on_stage_clip(m_clips[i]))
+            queue_clip_event(*clip, ClipEnterFrame);
+        if (!queued.empty() && queued.back().first == i) {
+            for (ActionBlock& block : queued.back().second)
+                if (m_queue.size() < m_limits.max_queued_blocks)
+                    m_queue.push_back(std::move(block));
+            queued.pop_back();
+        }
     }
     std::size_t live = 0;
     for (std::uint64_t id : m_clips)
