@@ -45,7 +45,9 @@ struct PlayerHost {
     // The bytes of a file the movie asks for (loadMovie, loadVariables, XML.load, LoadVars),
     // by the URL as the movie wrote it; nullopt when there is none or it is not allowed. The
     // player asks on the tick after the request and delivers the result then, as Flash
-    // delivers loads on a later frame. Without it every load fails.
+    // delivers loads on a later frame. A library movie a frame imports (ImportAssets) is asked
+    // for at once, as that frame is entered, also while load() builds the first frame.
+    // Without it every load fails.
     std::function<std::optional<std::vector<std::uint8_t>>(const std::string& url)> fetch;
 };
 
