@@ -1015,7 +1015,7 @@ std::optional<Executor::Result> Executor::step(uint8_t op, Reader& r, uint32_t& 
         Value t = pop();
         Object* obj = t.is_object() ? t.object() : resolve_path(in.to_string(t), f.target, true);
         ClipId c = clip_id(obj);
-        int i = index >= 0 && index < kClipPropertyCount ? static_cast<int>(index) : -1; // NaN too
+        int i = std::trunc(index) >= 0 && index < kClipPropertyCount ? static_cast<int>(index) : -1; // NaN too
         if (!tree || !c || i < 0 || i >= kClipPropertyCount) {
             push(Value());
             break;
@@ -1030,7 +1030,7 @@ std::optional<Executor::Result> Executor::step(uint8_t op, Reader& r, uint32_t& 
         double index = pop_number();
         Value t = pop();
         Object* obj = t.is_object() ? t.object() : resolve_path(in.to_string(t), f.target, true);
-        int i = index >= 0 && index < kClipPropertyCount ? static_cast<int>(index) : -1; // NaN too
+        int i = std::trunc(index) >= 0 && index < kClipPropertyCount ? static_cast<int>(index) : -1; // NaN too
         if (obj && i >= 0 && i < kClipPropertyCount) obj->set_special(in, clip_property_name(static_cast<ClipProperty>(i)), v);
         break;
     }
