@@ -1,6 +1,8 @@
 // Writes a handful of small, valid movies as the fuzzer's starting corpus.
 #include <cstdio>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "swf/parser/buttons.h"
 #include "swf/writer/movie_builder.h"
@@ -59,6 +61,69 @@ int main(int argc, char** argv)
         m.start_sound(m.sound({0, 1000, -1000, 0}, 11025, false));
         save(m, "media.swf");
     }
+    // Every action, each run over sets of extreme operands (huge counts, negative and
+    // non-numeric values, odd paths) with a clip to act on, so that mutations start from
+    // code that reaches every action's loops and limits.
+    const std::vector<std::vector<ActionAssembler::Value>> operand_sets = {
+        {1e9, 1e9, 1e9, 1e9, 1e9, 1e9},
+        {-1, -2147483647 - 1, 2147483647, -1e308, 1e308, 0},
+        {ActionAssembler::Value::undefined(), ActionAssembler::Value::null(), "", "/", ":", ".."},
+        {"_root", "clip", "_level0:x", "_parent", "this", 65535},
+        {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), true, false, "1e9", "x"},
+    };
+    const std::vector<std::pair<std::uint8_t, std::vector<std::uint8_t>>> records = {
+        {0x81, {0xFF, 0xFF}},                         // GotoFrame 65535
+        {0x83, {0, 0}},                               // GetURL "" ""
+        {0x8A, {0xFF, 0xFF, 0xFF}},                   // WaitForFrame
+        {0x8B, {'/', '.', '.', '/', 0}},              // SetTarget
+        {0x8C, {0}},                                  // GotoLabel ""
+        {0x8D, {0xFF}},                               // WaitForFrame2
+        {0x9A, {0xC3}},                               // GetURL2, every flag
+        {0x9F, {0x03, 0xFF, 0xFF}},                   // GotoFrame2 with the largest bias
+        {0x87, {0xFF}},                               // StoreRegister 255
+        {0x88, {0xFF, 0xFF, 'a', 0}},                 // ConstantPool claiming 65535 strings
+        {0x94, {0xFF, 0xFF}},                         // With past the block's end
+        {0x9B, {0, 0xFF, 0xFF, 0xFF, 0xFF}},          // DefineFunction: 65535 params, huge body
+        {0x8E, {0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}, // DefineFunction2 likewise
+        {0x8F, {0x07, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00}}, // Try with every size 65535
+        {0x99, {0x00, 0x80}},                         // Jump -32768
+        {0x9D, {0xFF, 0x7F}},                         // If +32767
+    };
+    std::vector<std::uint8_t> codes;
+    for (int code = 0x01; code < 0x80; ++code)
+        codes.push_back(static_cast<std::uint8_t>(code));
+    for (std::uint8_t code : codes) {
+        MovieBuilder m;
+        SpriteBuilder sprite;
+        sprite.show_frame().show_frame();
+        PlaceOptions named;
+        named.character = m.sprite(sprite);
+        named.depth = 1;
+        named.name = "clip";
+        m.place(named);
+        ActionAssembler a;
+        for (const auto& operands : operand_sets) {
+            for (const auto& v : operands)
+                a.push(v);
+            a.op(code);
+        }
+        m.actions(a).show_frame().show_frame();
+        char name[32];
+        std::snprintf(name, sizeof name, "action_%02x.swf", code);
+        save(m, name);
+    }
+    for (const auto& [code, operands] : records) {
+        MovieBuilder m;
+        ActionAssembler a;
+        for (const auto& v : operand_sets[0])
+            a.push(v);
+        a.op(code, operands).push("after").trace();
+        m.actions(a).show_frame();
+        char name[32];
+        std::snprintf(name, sizeof name, "record_%02x.swf", code);
+        save(m, name);
+    }
+    const int expected = 3 + int(codes.size() + records.size());
     std::printf("%d seed movies in %s\n", written, dir.c_str());
-    return written == 3 ? 0 : 1;
+    return written == expected ? 0 : 1;
 }

@@ -5,7 +5,7 @@ set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config zlib1g-dev qt6-base-dev qt6-multimedia-dev
        libfluidsynth-dev libjack-jackd2-dev timgm6mb-soundfont libmpg123-dev espeak-ng
-       fonts-dejavu-core fonts-wqy-microhei libgtest-dev libgmock-dev libbenchmark-dev
+       fonts-dejavu-core fonts-liberation fonts-wqy-microhei libgtest-dev libgmock-dev libbenchmark-dev
        librsvg2-bin)
 headless=(xvfb openbox x11-utils imagemagick)
 tests=(xdotool libx11-dev libxext-dev pulseaudio pulseaudio-utils desktop-file-utils)

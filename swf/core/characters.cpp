@@ -222,6 +222,17 @@ private:
                 m_lib.exports.emplace(lower_ascii(a.name), a.id);
             return true;
         }
+        case TagCode::ImportAssets:
+        case TagCode::ImportAssets2: {
+            // The frame that holds it fetches the file when it is entered; its symbols can be
+            // attached by their names as the movie's own exports can.
+            ImportAssets imports;
+            if (nesting > 0 || !decode_import_assets(tag, imports))
+                return true;
+            for (const ExportedAsset& a : imports.assets)
+                m_lib.exports.emplace(lower_ascii(a.name), a.id);
+            return false;
+        }
         case TagCode::SetBackgroundColor:
             if (nesting == 0)
                 return false;

@@ -113,7 +113,8 @@ struct VideoCharacter : Character {
 struct Library {
     std::shared_ptr<const Movie> movie;
     std::unordered_map<std::uint16_t, std::shared_ptr<const Character>> characters;
-    std::map<std::string, std::uint16_t> exports; // lower-cased export name → character id
+    // Lower-cased export name → character id; imported symbols are listed by their names too.
+    std::map<std::string, std::uint16_t> exports;
     std::shared_ptr<const TimelineDef> root;
     Rgba background{255, 255, 255, 255};
     std::vector<std::string> warnings;

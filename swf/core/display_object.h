@@ -33,6 +33,9 @@ public:
     std::uint64_t id() const { return m_id; }
     Player& player() const { return m_player; }
     const Character* character() const { return m_character; } // null for an empty clip
+    // The id its parent's movie names the character by; an imported character has another
+    // one in the movie that defines it.
+    std::uint16_t character_id = 0;
     const Library* library() const { return m_library; }
     std::uint8_t swf_version() const;
     // The clip or button whose display list holds this object; null for a level's root.

@@ -50,7 +50,7 @@ MovieClip::State MovieClip::snapshot() const
         if (child->placed_by_script)
             continue;
         Placement p;
-        p.character = child->character() ? child->character()->id : 0;
+        p.character = child->character_id;
         p.matrix = child->matrix;
         p.color_transform = child->color_transform;
         p.ratio = child->ratio;
@@ -76,18 +76,21 @@ void MovieClip::apply_frame(State& state, int frame, std::vector<Bytes>* actions
                 break;
             auto it = state.find(place.depth);
             bool replace = place.character.has_value();
-            if (!place.move && it != state.end() && replace)
-                state.erase(it), it = state.end();
-            if (it == state.end()) {
+            if (!place.move && it != state.end())
+                break; // the depth is taken: the placement is ignored
+            bool made = it == state.end();
+            if (made) {
                 if (!replace)
                     break; // moving nothing
                 it = state.emplace(place.depth, Placement{}).first;
             } else if (replace && place.character != it->second.character) {
-                // A move with a new character swaps the character and keeps the rest.
-                it->second.clip_actions.clear();
+                if (keeps_its_character(it->second.character))
+                    replace = false;
+                else // a move with a new character swaps the character and keeps the rest
+                    it->second.clip_actions.clear();
             }
             Placement& p = it->second;
-            if (place.character)
+            if (replace)
                 p.character = *place.character;
             if (place.matrix)
                 p.matrix = *place.matrix;
@@ -95,7 +98,7 @@ void MovieClip::apply_frame(State& state, int frame, std::vector<Bytes>* actions
                 p.color_transform = *place.color_transform;
             if (place.ratio)
                 p.ratio = *place.ratio;
-            if (place.name)
+            if (place.name && made) // a move never renames
                 p.name = std::string(*place.name);
             if (place.clip_depth)
                 p.clip_depth = *place.clip_depth;
@@ -123,6 +126,13 @@ void MovieClip::apply_frame(State& state, int frame, std::vector<Bytes>* actions
         default: break;
         }
     }
+}
+
+bool MovieClip::keeps_its_character(std::uint16_t character_id) const
+{
+    // A move that names another character changes shapes, text and buttons, never a clip.
+    const Character* c = player().resolve_character(library(), character_id).character;
+    return c && c->type == CharacterType::Sprite;
 }
 
 DisplayObject* MovieClip::insert_child(std::unique_ptr<DisplayObject> child, int depth)
@@ -159,9 +169,11 @@ void MovieClip::place(const PlaceObject& place)
     DisplayObject* existing = it == m_children.end() ? nullptr : it->second.get();
     if (existing && existing->placed_by_script)
         return; // a script's object holds the depth
+    if (existing && !place.move)
+        return; // the depth is taken: the placement is ignored
     bool new_character = place.character
-                         && (!existing || !place.move
-                             || !existing->character() || existing->character()->id != *place.character);
+                         && (!existing || !existing->character() || existing->character_id != *place.character)
+                         && !(existing && keeps_its_character(existing->character_id));
     if (new_character) {
         // A move that names a new character swaps the character and keeps the placement.
         bool keep = existing && place.move;
@@ -198,8 +210,7 @@ void MovieClip::place(const PlaceObject& place)
     }
     if (place.ratio)
         existing->ratio = *place.ratio;
-    if (place.name)
-        existing->name = std::string(*place.name);
+    // A name is given when an object is made; a move never renames.
     if (place.clip_depth)
         existing->clip_depth = *place.clip_depth;
 }
@@ -239,6 +250,10 @@ void MovieClip::step_to(int frame)
         case TagCode::DoInitAction:
             player().queue_init_action(*this, tag);
             break;
+        case TagCode::ImportAssets:
+        case TagCode::ImportAssets2:
+            player().import_assets(*this, tag);
+            break;
         default: break;
         }
     }
@@ -250,8 +265,7 @@ void MovieClip::reconcile(const State& state)
     for (auto it = m_children.begin(); it != m_children.end();) {
         const DisplayObject& child = *it->second;
         auto wanted = state.find(it->first);
-        std::uint16_t id = child.character() ? child.character()->id : 0;
-        bool keep = child.placed_by_script || (wanted != state.end() && wanted->second.character == id);
+        bool keep = child.placed_by_script || (wanted != state.end() && wanted->second.character == child.character_id);
         if (keep) {
             ++it;
         } else {
@@ -308,8 +322,14 @@ void MovieClip::move_to_frame(int frame, bool run_actions)
         from = m_frame + 1;
     }
     std::vector<Bytes> actions, init_actions;
-    for (int f = from; f <= frame; ++f)
+    for (int f = from; f <= frame; ++f) {
+        // What a frame imports is there before the frame places it (once per file).
+        if (f < frame_count())
+            for (const Tag& tag : m_timeline->frames[std::size_t(f)])
+                if (tag.code == std::uint16_t(TagCode::ImportAssets) || tag.code == std::uint16_t(TagCode::ImportAssets2))
+                    player().import_assets(*this, tag);
         apply_frame(state, f, f == frame ? &actions : nullptr, f == frame ? &init_actions : nullptr);
+    }
     m_frame = frame;
     player().sound_events().frame_entered(*this, *m_timeline, frame, true);
     for (Bytes body : init_actions)
@@ -381,7 +401,7 @@ MovieClip* MovieClip::duplicate(const std::string& new_name, int new_depth)
     auto* parent_clip = parent() ? parent()->as_clip() : nullptr;
     if (!parent_clip)
         return nullptr;
-    std::unique_ptr<DisplayObject> made = player().instantiate(character() ? character()->id : 0, *parent_clip);
+    std::unique_ptr<DisplayObject> made = player().instantiate(character() ? character_id : 0, *parent_clip);
     if (!made || !made->as_clip())
         return nullptr;
     made->name = new_name;

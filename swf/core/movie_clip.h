@@ -82,6 +82,8 @@ private:
     // Plays the tags of the next frame on the live display list, in file order.
     void step_to(int frame);
     void place(const PlaceObject& place);
+    // Whether an object of this character stays what it is when a move names another one.
+    bool keeps_its_character(std::uint16_t character_id) const;
     // Makes the children match `state`, keeping objects whose character did not change.
     void reconcile(const State& state);
     void move_to_frame(int frame, bool run_actions = true);

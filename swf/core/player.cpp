@@ -1,6 +1,7 @@
 #include "swf/core/player.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "swf/core/button_instance.h"
 #include "swf/core/movie_clip.h"
@@ -139,21 +140,116 @@ std::unique_ptr<DisplayObject> Player::instantiate(std::uint16_t character_id, c
         ++nesting;
     if (nesting >= m_limits.max_clip_nesting)
         return nullptr;
-    const Character* c = library->find(character_id);
-    if (!c && character_id != 0)
-        return nullptr;
-    if (!c)
+    if (character_id == 0)
         return std::make_unique<MovieClip>(*this, nullptr, nullptr, library);
+    // An imported character plays in the movie that defines it.
+    auto [c, home] = resolve_character(library, character_id);
+    if (!c)
+        return nullptr;
+    std::unique_ptr<DisplayObject> made;
     switch (c->type) {
     case CharacterType::Sprite:
-        return std::make_unique<MovieClip>(*this, c, static_cast<const SpriteCharacter*>(c)->timeline, library);
+        made = std::make_unique<MovieClip>(*this, c, static_cast<const SpriteCharacter*>(c)->timeline, home);
+        break;
     case CharacterType::Button:
-        return std::make_unique<ButtonInstance>(*this, static_cast<const ButtonCharacter*>(c), library);
+        made = std::make_unique<ButtonInstance>(*this, static_cast<const ButtonCharacter*>(c), home);
+        break;
     case CharacterType::EditText:
-        return std::make_unique<TextField>(*this, static_cast<const EditTextCharacter*>(c), library, Rect{});
+        made = std::make_unique<TextField>(*this, static_cast<const EditTextCharacter*>(c), home, Rect{});
+        break;
     case CharacterType::Font:
     case CharacterType::Sound: return nullptr;
-    default: return std::make_unique<GraphicInstance>(*this, c, library);
+    default: made = std::make_unique<GraphicInstance>(*this, c, home);
+    }
+    made->character_id = character_id;
+    return made;
+}
+
+Player::CharacterRef Player::resolve_character(const Library* library, std::uint16_t id) const
+{
+    if (!library)
+        return {};
+    if (const Character* own = library->find(id))
+        return {own, library};
+    auto it = m_imported.find({library, id});
+    return it == m_imported.end() ? CharacterRef{} : it->second;
+}
+
+void Player::import_assets(const DisplayObject& importer, const Tag& tag)
+{
+    ImportAssets imports;
+    if (!m_closed && importer.library() && decode_import_assets(tag, imports))
+        import_from(importer.library(), imports.url, {}, imports.assets, importer, 0);
+}
+
+namespace {
+
+// A URL written in a movie that was itself fetched from `base`: relative to base's folder.
+std::string relative_to(std::string_view base, std::string_view url)
+{
+    bool absolute = url.starts_with('/') || url.find(':') != std::string_view::npos;
+    std::size_t slash = base.find_last_of('/');
+    if (absolute || slash == std::string_view::npos)
+        return std::string(url);
+    return std::string(base.substr(0, slash + 1)) + std::string(url);
+}
+
+} // namespace
+
+void Player::import_from(const Library* into, std::string_view written_url, std::string_view base,
+                         const std::vector<ExportedAsset>& assets, const DisplayObject& importer, int nesting)
+{
+    std::string url = relative_to(base, written_url);
+    auto key = std::make_pair(into, url);
+    auto found = m_import_files.find(key);
+    if (found == m_import_files.end()) {
+        // A file that imports itself, or a ring of them, ends where the ring closes.
+        bool in_ring = std::find(m_importing.begin(), m_importing.end(), url) != m_importing.end();
+        if (in_ring || nesting >= m_limits.max_import_nesting || m_import_files.size() >= m_limits.max_imported_files)
+            return;
+        found = m_import_files.emplace(key, nullptr).first;
+        std::optional<std::vector<std::uint8_t>> bytes;
+        if (!url.empty() && m_host.fetch)
+            bytes = m_host.fetch(url);
+        if (m_closed || !bytes)
+            return;
+        ParseResult parsed = parse_movie(std::move(*bytes));
+        if (!parsed.movie)
+            return;
+        LibraryLimits library_limits;
+        library_limits.max_sprite_nesting = m_limits.max_sprite_nesting;
+        std::shared_ptr<const Library> source = build_library(parsed.movie, library_limits);
+        found->second = source;
+        m_importing.push_back(url);
+        // Its timeline never plays: what it imports itself, and its init actions (on the
+        // importer's timeline, ahead of the frame's actions), take effect now, in file order.
+        for (const auto& frame : source->root->frames)
+            for (const Tag& tag : frame) {
+                if (tag.code == std::uint16_t(TagCode::ImportAssets) || tag.code == std::uint16_t(TagCode::ImportAssets2)) {
+                    ImportAssets nested;
+                    if (decode_import_assets(tag, nested))
+                        import_from(source.get(), nested.url, url, nested.assets, importer, nesting + 1);
+                } else if (tag.code == std::uint16_t(TagCode::DoInitAction)) {
+                    DoInitAction init;
+                    if (decode_do_init_action(tag, init) && m_init_queue.size() < m_limits.max_queued_blocks) {
+                        m_init_done.insert({source.get(), init.sprite_id});
+                        m_init_queue.push_back({importer.id(), init.actions, ActionOrigin::InitAction, 0, source,
+                                                source->movie->header.version});
+                    }
+                }
+            }
+        m_importing.pop_back();
+    }
+    const Library* source = found->second.get();
+    if (!source)
+        return;
+    for (const ExportedAsset& asset : assets) {
+        auto exported = source->exports.find(lower_ascii(asset.name));
+        if (exported == source->exports.end())
+            continue;
+        CharacterRef ref = resolve_character(source, exported->second);
+        if (ref.character)
+            m_imported.emplace(std::make_pair(into, asset.id), ref);
     }
 }
 
@@ -192,12 +288,7 @@ void Player::queue_unload_events(DisplayObject& object)
         return;
     if (m_drag == object.id())
         m_drag = 0;
-    if (object.scriptable() && object.kind() != DisplayObject::Kind::Graphic) {
-        for (const ClipAction& action : object.clip_actions)
-            if (action.events & ClipUnload)
-                queue_actions(object, action.actions, ActionOrigin::Unload, ClipUnload);
-        queue_method(object, ActionOrigin::Unload, ClipUnload);
-    }
+    // The children hear unload before their parent.
     const DisplayList* children = nullptr;
     if (MovieClip* clip = object.as_clip())
         children = &clip->children();
@@ -206,6 +297,12 @@ void Player::queue_unload_events(DisplayObject& object)
     if (children)
         for (const auto& [depth, child] : *children)
             queue_unload_events(*child);
+    if (object.scriptable() && object.kind() != DisplayObject::Kind::Graphic) {
+        for (const ClipAction& action : object.clip_actions)
+            if (action.events & ClipUnload)
+                queue_actions(object, action.actions, ActionOrigin::Unload, ClipUnload);
+        queue_method(object, ActionOrigin::Unload, ClipUnload);
+    }
 }
 
 bool Player::on_stage(const DisplayObject& object) const
@@ -265,16 +362,19 @@ void Player::start_budget()
     m_budget_spent = false;
 }
 
-bool Player::spend_action()
+bool Player::spend_actions(std::uint64_t count)
 {
     if (m_closed || m_budget_spent)
         return false;
-    if (m_actions_left == 0) {
+    if (m_actions_left < count || m_actions_left == 0) {
+        m_actions_left = 0;
         m_budget_spent = true;
         return false;
     }
-    --m_actions_left;
-    if ((m_actions_left & 0xFF) == 0 && std::chrono::steady_clock::now() > m_budget_deadline) {
+    std::uint32_t before = m_actions_left;
+    m_actions_left -= static_cast<std::uint32_t>(count);
+    // The clock is read every 256 actions, and after any larger piece of work.
+    if ((before >> 8) != (m_actions_left >> 8) && std::chrono::steady_clock::now() > m_budget_deadline) {
         m_budget_spent = true;
         return false;
     }
@@ -303,16 +403,39 @@ void Player::run_queue()
 
 void Player::enter_frame()
 {
-    // Newest clips first, the level roots last; a clip made during the pass waits for the
-    // next one.
+    // Every timeline moves first, parents before their children, so a clip its parent removes
+    // in this frame neither moves nor hears enterFrame. Then, newest clip first and the level
+    // roots last, each clip's enterFrame runs, followed by what its own frame queued (the
+    // frame's actions, and the events of what it placed or removed). A clip made during the
+    // pass waits for the next one.
     std::size_t count = m_clips.size();
-    for (std::size_t i = count; i-- > 0 && !m_closed;) {
-        DisplayObject* o = find(m_clips[i]);
+    auto on_stage_clip = [this](std::uint64_t id) -> MovieClip* {
+        DisplayObject* o = find(id);
         MovieClip* clip = o ? o->as_clip() : nullptr;
-        if (!clip || !on_stage(*clip))
+        return clip && on_stage(*clip) ? clip : nullptr;
+    };
+    std::vector<std::pair<std::size_t, std::vector<ActionBlock>>> queued; // by clip, oldest first
+    for (std::size_t i = 0; i < count && !m_closed; ++i) {
+        MovieClip* clip = on_stage_clip(m_clips[i]);
+        if (!clip)
             continue;
-        queue_clip_event(*clip, ClipEnterFrame);
+        std::size_t before = m_queue.size();
         clip->advance();
+        if (m_queue.size() > before) {
+            queued.emplace_back(i, std::vector<ActionBlock>(std::make_move_iterator(m_queue.begin() + std::ptrdiff_t(before)),
+                                                            std::make_move_iterator(m_queue.end())));
+            m_queue.erase(m_queue.begin() + std::ptrdiff_t(before), m_queue.end());
+        }
+    }
+    for (std::size_t i = count; i-- > 0 && !m_closed;) {
+        if (MovieClip* clip = on_stage_clip(m_clips[i]))
+            queue_clip_event(*clip, ClipEnterFrame);
+        if (!queued.empty() && queued.back().first == i) {
+            for (ActionBlock& block : queued.back().second)
+                if (m_queue.size() < m_limits.max_queued_blocks)
+                    m_queue.push_back(std::move(block));
+            queued.pop_back();
+        }
     }
     std::size_t live = 0;
     for (std::uint64_t id : m_clips)

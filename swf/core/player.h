@@ -34,6 +34,8 @@ struct PlayerLimits {
     int max_sprite_nesting = 16;    // DefineSprite inside DefineSprite while loading
     std::size_t max_loads_per_tick = 64; // files a movie may ask for in one tick
     int max_levels = 64;            // _level0 .. _level63
+    std::size_t max_imported_files = 64; // ImportAssets files of all movies together
+    int max_import_nesting = 8;     // a library importing from a library ...
 };
 
 // What the player reports to its host. Called only while the player ticks or handles input.
@@ -43,7 +45,9 @@ struct PlayerHost {
     // The bytes of a file the movie asks for (loadMovie, loadVariables, XML.load, LoadVars),
     // by the URL as the movie wrote it; nullopt when there is none or it is not allowed. The
     // player asks on the tick after the request and delivers the result then, as Flash
-    // delivers loads on a later frame. Without it every load fails.
+    // delivers loads on a later frame. A library movie a frame imports (ImportAssets) is asked
+    // for at once, as that frame is entered, also while load() builds the first frame.
+    // Without it every load fails.
     std::function<std::optional<std::vector<std::uint8_t>>(const std::string& url)> fetch;
 };
 
@@ -133,6 +137,18 @@ public:
     // Creates an instance of a character of `parent`'s movie (not yet on a display list);
     // null if unknown or a limit is hit.
     std::unique_ptr<DisplayObject> instantiate(std::uint16_t character_id, const DisplayObject& parent);
+    // A character by the id `library` gives it: its own, or one it imported, with the movie
+    // that defines it. Null when there is none.
+    struct CharacterRef {
+        const Character* character = nullptr;
+        const Library* library = nullptr;
+    };
+    CharacterRef resolve_character(const Library* library, std::uint16_t id) const;
+    // An ImportAssets tag of `importer`'s timeline: the file beside the movie is fetched at
+    // once (a movie cannot go on without what it imports), its symbols become characters of
+    // the importing movie, and its init actions are queued on `importer` before the frame's
+    // own actions. Each file is read once per importing movie.
+    void import_assets(const DisplayObject& importer, const Tag& tag);
     // An object has just been put on a display list: it gets a name if it has none, its
     // class, load event and first frame.
     void object_created(DisplayObject& object);
@@ -151,8 +167,9 @@ public:
     void queue_clip_event(DisplayObject& object, std::uint32_t event);
     void queue_method(DisplayObject& object, ActionOrigin origin, std::uint32_t event);
 
-    // For script engines: count one action; false when this tick's budget is spent.
-    bool spend_action();
+    // For script engines: count `count` actions (work that takes longer counts as more);
+    // false when this tick's budget is spent.
+    bool spend_actions(std::uint64_t count = 1);
     void raise_fscommand(const std::string& command, const std::string& args);
     void raise_trace(const std::string& line);
     void start_drag(DisplayObject& object, bool lock_center, std::optional<Rect> constraint);
@@ -185,6 +202,8 @@ private:
     void update_drag();
     void input_done();
     void queue_unload_events(DisplayObject& object);
+    void import_from(const Library* into, std::string_view url, std::string_view base,
+                     const std::vector<ExportedAsset>& assets, const DisplayObject& importer, int nesting);
     void queue_broadcast(std::uint32_t event);
 
     PlayerHost m_host;
@@ -203,6 +222,12 @@ private:
     std::vector<std::unique_ptr<DisplayObject>> m_retired;
     bool m_scripts_running = false; // inside tick() or an input call
     std::set<std::pair<const Library*, std::uint16_t>> m_init_done;
+    // Imported symbols: (importing movie, its id) → the character in the movie that exports it.
+    std::map<std::pair<const Library*, std::uint16_t>, CharacterRef> m_imported;
+    // Imported files by (importing movie, URL), kept for the player's life; null when the
+    // file could not be had.
+    std::map<std::pair<const Library*, std::string>, std::shared_ptr<const Library>> m_import_files;
+    std::vector<std::string> m_importing; // the URLs of the imports being read, outermost first
     std::vector<LoadRequest> m_loads;
     std::shared_ptr<const TextMetrics> m_text_metrics;
     std::uint64_t m_ticks = 0;

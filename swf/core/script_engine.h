@@ -34,7 +34,7 @@ struct ActionBlock {
 };
 
 // Runs action blocks for a player. The player queues work while it builds frames and handles
-// input, and hands each entry over in order. A script engine must call Player::spend_action()
+// input, and hands each entry over in order. A script engine must call Player::spend_actions()
 // for each action it executes and stop when that answers false or when Player::closed()
 // becomes true (the host may drop the movie from inside an fscommand). Unload entries name
 // an object that has left the stage and Broadcast entries none; every other entry's context

@@ -127,8 +127,13 @@ bool decode_import_assets(const Tag& tag, ImportAssets& out)
 {
     Reader r(tag.body);
     out.url = r.string();
+    bool second_form = is(tag, TagCode::ImportAssets2);
+    if (second_form) {
+        r.u8(); // reserved: 1
+        r.u8(); // reserved: 0
+    }
     read_assets(r, out.assets);
-    return is(tag, TagCode::ImportAssets) && r.ok();
+    return (second_form || is(tag, TagCode::ImportAssets)) && r.ok();
 }
 
 bool decode_password(const Tag& tag, std::string_view& password)

@@ -92,6 +92,7 @@ bool decode_frame_label(const Tag& tag, std::string_view& name, bool* named_anch
 bool decode_do_action(const Tag& tag, Bytes& actions);
 bool decode_do_init_action(const Tag& tag, DoInitAction& out);
 bool decode_export_assets(const Tag& tag, std::vector<ExportedAsset>& out);
+// ImportAssets and ImportAssets2 (the same fields after two reserved bytes).
 bool decode_import_assets(const Tag& tag, ImportAssets& out);
 // Protect, EnableDebugger and EnableDebugger2: the (MD5-hashed) password, if any.
 bool decode_password(const Tag& tag, std::string_view& password);

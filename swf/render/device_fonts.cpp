@@ -15,7 +15,10 @@ namespace {
 
 enum class Generic { Sans, Serif, Mono, Chinese };
 
-// Installed families for each kind, best first; families that are missing are skipped.
+// The families for each kind, best first. Only the fonts the set-up script installs
+// (fonts-liberation: the metrics of Arial, Times New Roman and Courier New; fonts-wqy-microhei
+// for Chinese; DejaVu when those are missing) are used, never whatever else a machine has,
+// so text measures the same wherever the program was installed.
 const QStringList& families(Generic kind)
 {
     static const auto pick = [](std::initializer_list<const char*> names) {
@@ -25,15 +28,15 @@ const QStringList& families(Generic kind)
                 out << QString::fromLatin1(name);
         // Chinese text in any font: the CJK family comes last, for the characters the
         // others lack.
-        for (const char* cjk : {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Droid Sans Fallback"})
-            if (QFontDatabase::hasFamily(QString::fromLatin1(cjk)) && !out.contains(QString::fromLatin1(cjk)))
-                out << QString::fromLatin1(cjk);
+        const QString cjk = QStringLiteral("WenQuanYi Micro Hei");
+        if (QFontDatabase::hasFamily(cjk) && !out.contains(cjk))
+            out << cjk;
         return out;
     };
-    static const QStringList sans = pick({"Arial", "Liberation Sans", "DejaVu Sans"});
-    static const QStringList serif = pick({"Times New Roman", "Liberation Serif", "DejaVu Serif"});
-    static const QStringList mono = pick({"Courier New", "Liberation Mono", "DejaVu Sans Mono"});
-    static const QStringList chinese = pick({"WenQuanYi Micro Hei", "Noto Sans CJK SC", "DejaVu Sans"});
+    static const QStringList sans = pick({"Liberation Sans", "DejaVu Sans"});
+    static const QStringList serif = pick({"Liberation Serif", "DejaVu Serif"});
+    static const QStringList mono = pick({"Liberation Mono", "DejaVu Sans Mono"});
+    static const QStringList chinese = pick({"WenQuanYi Micro Hei", "DejaVu Sans"});
     switch (kind) {
     case Generic::Serif: return serif;
     case Generic::Mono: return mono;
@@ -63,13 +66,10 @@ QStringList families_for(std::string_view face)
     for (QChar c : name)
         if (c.unicode() >= 0x2E80)
             return families(Generic::Chinese);
-    // Flash draws text with no font named in a serif face.
+    // Flash draws text with no font named in a serif face; other names the sans face.
     if (name.isEmpty())
         return families(Generic::Serif);
-    QStringList out = families(Generic::Sans);
-    if (QFontDatabase::hasFamily(name))
-        out.prepend(name);
-    return out;
+    return families(Generic::Sans);
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 
 #include "swf/core/movie_clip.h"
 #include "swf/core/text_field.h"
+#include "swf/render/device_fonts.h"
 #include "swf/writer/bit_writer.h"
+
+#include <QFontDatabase>
 
 using namespace swf;
 using namespace render_test;
@@ -158,6 +161,29 @@ INSTANTIATE_TEST_SUITE_P(Render, DeviceFonts,
                                          DeviceCase{"chinese_in_sans", "_sans", "你"},
                                          DeviceCase{"chinese_font", "宋体", "你"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Text measures the same on every machine set up by the README's commands: whatever font a
+// movie names, it is drawn with one of the faces of the installed set, never with a font that
+// merely happens to be on this machine.
+TEST(DeviceFonts, FontsOfTheMachineDoNotStandIn)
+{
+    auto families_of = [](std::string_view name) {
+        FontStyle style;
+        style.face = name;
+        return device_font(style, 240).families();
+    };
+    const QList<QStringList> set = {families_of("_sans"), families_of("_serif"), families_of("_typewriter"),
+                                    families_of("宋体")};
+    for (const QString& family : QFontDatabase::families()) {
+        SCOPED_TRACE(family.toStdString());
+        const std::string name = family.toStdString();
+        EXPECT_TRUE(set.contains(families_of(name)));
+    }
+    for (const QStringList& faces : set)
+        for (const QString& face : faces)
+            EXPECT_TRUE(face.startsWith("Liberation") || face.startsWith("DejaVu") || face.startsWith("WenQuanYi"))
+                << face.toStdString();
+}
 
 // HTML text: colours, bold and sizes per run.
 TEST(Render, HtmlFormatsRuns)

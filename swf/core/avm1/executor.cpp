@@ -150,18 +150,37 @@ struct Executor {
         return v;
     }
     double pop_number() { return in.to_number(pop()); }
-    std::string pop_string() { return in.to_string(pop()); }
-    std::vector<Value> pop_args()
+    std::string pop_string()
+    {
+        std::string s = in.to_string(pop());
+        charge_text(s.size());
+        return s;
+    }
+    size_t stack_depth() const { return in.stack_.size() - f.stack_base; }
+    // A count the code gave; what it counts is on the stack, so the stack bounds it.
+    // `asked` tells whether the code asked for more than the stack holds.
+    size_t pop_count(size_t per_item, bool* asked_more = nullptr)
     {
         double n = pop_number();
         size_t count = std::isnan(n) || n < 0 ? 0 : static_cast<size_t>(std::min(n, 1e9));
-        count = std::min(count, in.stack_.size() - f.stack_base);
+        size_t held = (stack_depth() + per_item - 1) / per_item;
+        if (asked_more) *asked_more = count > held;
+        return std::min(count, held);
+    }
+    std::vector<Value> pop_args()
+    {
+        size_t count = pop_count(1);
         std::vector<Value> args;
         args.reserve(count);
         for (size_t i = 0; i < count; ++i) args.push_back(pop());
         return args;
     }
     bool cs() const { return f.version >= 7; }
+    // Work over long strings counts as one action per kilobyte.
+    void charge_text(size_t bytes)
+    {
+        if (bytes >= 1024) in.charge(bytes / 1024);
+    }
 
     // ---- targets and variables ----
     ClipId clip_id(Object* o) const { return in.clip_of(o); }
@@ -987,6 +1006,7 @@ std::optional<Executor::Result> Executor::step(uint8_t op, Reader& r, uint32_t& 
         std::string a = pop_string();
         std::string b = in.to_string(vb);
         in.check_string(a.size() + b.size());
+        charge_text(b.size());
         push(a + b);
         break;
     }
@@ -995,7 +1015,7 @@ std::optional<Executor::Result> Executor::step(uint8_t op, Reader& r, uint32_t& 
         Value t = pop();
         Object* obj = t.is_object() ? t.object() : resolve_path(in.to_string(t), f.target, true);
         ClipId c = clip_id(obj);
-        int i = std::isnan(index) ? -1 : static_cast<int>(index);
+        int i = std::trunc(index) >= 0 && index < kClipPropertyCount ? static_cast<int>(index) : -1; // NaN too
         if (!tree || !c || i < 0 || i >= kClipPropertyCount) {
             push(Value());
             break;
@@ -1010,7 +1030,7 @@ std::optional<Executor::Result> Executor::step(uint8_t op, Reader& r, uint32_t& 
         double index = pop_number();
         Value t = pop();
         Object* obj = t.is_object() ? t.object() : resolve_path(in.to_string(t), f.target, true);
-        int i = std::isnan(index) ? -1 : static_cast<int>(index);
+        int i = std::trunc(index) >= 0 && index < kClipPropertyCount ? static_cast<int>(index) : -1; // NaN too
         if (obj && i >= 0 && i < kClipPropertyCount) obj->set_special(in, clip_property_name(static_cast<ClipProperty>(i)), v);
         break;
     }
@@ -1177,10 +1197,12 @@ std::optional<Executor::Result> Executor::step(uint8_t op, Reader& r, uint32_t& 
         break;
     }
     case 0x43: {
-        double n = pop_number();
-        size_t count = std::isnan(n) || n < 0 ? 0 : static_cast<size_t>(std::min(n, 1e9));
+        // Pairs past the bottom of the stack would all set "undefined" to undefined: one does.
+        bool past_bottom = false;
+        size_t count = pop_count(2, &past_bottom);
+        in.charge(count);
         Object* obj = in.new_object();
-        for (size_t i = 0; i < count; ++i) {
+        for (size_t i = 0; i < count + (past_bottom ? 1 : 0); ++i) {
             Value v = pop();
             std::string name = pop_string();
             in.set(obj, name, v);
@@ -1202,6 +1224,7 @@ std::optional<Executor::Result> Executor::step(uint8_t op, Reader& r, uint32_t& 
         push(Null{});
         if (obj) {
             std::vector<std::string> names = in.enumerate(obj);
+            in.charge(names.size());
             for (auto it = names.rbegin(); it != names.rend(); ++it) push(*it);
         }
         break;
@@ -1213,6 +1236,7 @@ std::optional<Executor::Result> Executor::step(uint8_t op, Reader& r, uint32_t& 
         if (a.is_string() || b.is_string()) {
             std::string sa = in.to_string(a), sb = in.to_string(b);
             in.check_string(sa.size() + sb.size());
+            charge_text(sa.size() + sb.size());
             push(sa + sb);
         } else {
             push(in.to_number(a) + in.to_number(b));

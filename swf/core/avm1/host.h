@@ -150,8 +150,8 @@ public:
     virtual void sound_start(ClipId owner, std::string_view name, double offset, int loops) {}
     virtual void sound_stop(ClipId owner, std::string_view name) {}
     virtual void sound_transform(ClipId owner, const std::array<double, 4>& matrix) {}
-    // Counts one action against the host's budget; false ends the running script.
-    virtual bool spend_action() { return true; }
+    // Counts `count` actions' worth of work against the host's budget; false ends the running script.
+    virtual bool spend_actions(uint64_t count) { return true; }
     virtual double time_ms() = 0;          // since the movie started (GetTime)
     virtual double random() = 0;           // uniform in [0, 1)
     virtual double utc_now_ms() = 0;       // wall clock for Date

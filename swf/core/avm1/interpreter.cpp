@@ -105,7 +105,7 @@ bool Interpreter::call_method(Object* obj, std::string_view name, std::span<cons
 
 void Interpreter::charge(uint64_t actions)
 {
-    if (!host_.spend_action()) throw ScriptAbort{"the player ended the script"};
+    if (!host_.spend_actions(actions)) throw ScriptAbort{"the player ended the script"};
     actions_ += actions;
     if (actions_ > limits_.max_actions) throw ScriptAbort{"too many actions"};
     if ((actions_ & 0x3ff) < actions || actions > 0x3ff) {

@@ -289,9 +289,9 @@ void Avm1Engine::sound_transform(avm1::ClipId owner, const std::array<double, 4>
     m_player.sound_events().transform(owner, matrix);
 }
 
-bool Avm1Engine::spend_action()
+bool Avm1Engine::spend_actions(std::uint64_t count)
 {
-    return m_player.spend_action();
+    return m_player.spend_actions(count);
 }
 
 double Avm1Engine::time_ms()

@@ -45,7 +45,7 @@ private:
     void sound_start(avm1::ClipId owner, std::string_view name, double offset, int loops) override;
     void sound_stop(avm1::ClipId owner, std::string_view name) override;
     void sound_transform(avm1::ClipId owner, const std::array<double, 4>& matrix) override;
-    bool spend_action() override;
+    bool spend_actions(std::uint64_t count) override;
     double time_ms() override;
     double random() override;
     double utc_now_ms() override;

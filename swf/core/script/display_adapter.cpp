@@ -18,7 +18,26 @@ using avm1::TextProperty;
 using avm1::Value;
 
 constexpr int kDepthOffset = 16384;
-constexpr int kMaxDepth = 2130690045; // the highest depth a script may use, plus the offset
+// Scripts attach, duplicate and swap within these depths, and remove what lies from 0 up.
+constexpr int kMinScriptDepth = -kDepthOffset;
+constexpr int kMaxScriptDepth = 2130690044;
+
+bool script_depth_allowed(int depth)
+{
+    return depth >= kMinScriptDepth && depth <= kMaxScriptDepth;
+}
+
+// Script depths to timeline depths and back; createEmptyMovieClip takes any depth, so the
+// sums wrap as 32-bit numbers do.
+int timeline_depth(int script_depth)
+{
+    return static_cast<int>(static_cast<std::uint32_t>(script_depth) + static_cast<std::uint32_t>(kDepthOffset));
+}
+
+int script_depth(int timeline)
+{
+    return static_cast<int>(static_cast<std::uint32_t>(timeline) - static_cast<std::uint32_t>(kDepthOffset));
+}
 
 // Flash keeps positions in whole twips.
 double to_twips(double pixels)
@@ -390,9 +409,9 @@ void DisplayAdapter::prev_frame(ClipId clip)
 ClipId DisplayAdapter::duplicate(ClipId clip, std::string_view name, int depth)
 {
     MovieClip* c = find_clip(clip);
-    if (!c || !c->parent() || depth < -kDepthOffset || depth > kMaxDepth - kDepthOffset)
+    if (!c || !c->parent() || !script_depth_allowed(depth))
         return 0;
-    MovieClip* copy = c->duplicate(std::string(name), depth + kDepthOffset);
+    MovieClip* copy = c->duplicate(std::string(name), timeline_depth(depth));
     return copy ? copy->id() : 0;
 }
 
@@ -400,7 +419,8 @@ void DisplayAdapter::remove(ClipId clip)
 {
     DisplayObject* o = find(clip);
     // Only what scripts placed (or moved to a script depth) can be removed by a script.
-    if (!o || !o->parent() || !o->parent()->as_clip() || o->depth < kDepthOffset)
+    if (!o || !o->parent() || !o->parent()->as_clip() || o->depth < kDepthOffset
+        || o->depth > timeline_depth(kMaxScriptDepth))
         return;
     o->parent()->as_clip()->remove_child(o->depth);
 }
@@ -408,36 +428,36 @@ void DisplayAdapter::remove(ClipId clip)
 ClipId DisplayAdapter::attach(ClipId parent_clip, std::string_view export_name, std::string_view name, int depth)
 {
     MovieClip* c = find_clip(parent_clip);
-    if (!c || !c->library() || depth < -kDepthOffset || depth > kMaxDepth - kDepthOffset)
+    if (!c || !c->library() || !script_depth_allowed(depth))
         return 0;
     const auto& exports = c->library()->exports;
     auto it = exports.find(lower_ascii(export_name));
     if (it == exports.end())
         return 0;
-    const Character* character = c->library()->find(it->second);
+    const Character* character = m_player.resolve_character(c->library(), it->second).character;
     if (!character || character->type != CharacterType::Sprite)
         return 0;
-    DisplayObject* child = c->attach(it->second, std::string(name), depth + kDepthOffset);
+    DisplayObject* child = c->attach(it->second, std::string(name), timeline_depth(depth));
     return child ? child->id() : 0;
 }
 
 ClipId DisplayAdapter::create_empty(ClipId parent_clip, std::string_view name, int depth)
 {
     MovieClip* c = find_clip(parent_clip);
-    if (!c || depth < -kDepthOffset || depth > kMaxDepth - kDepthOffset)
+    if (!c)
         return 0;
-    MovieClip* child = c->create_empty_child(std::string(name), depth + kDepthOffset);
+    MovieClip* child = c->create_empty_child(std::string(name), timeline_depth(depth));
     return child ? child->id() : 0;
 }
 
 ClipId DisplayAdapter::create_text_field(ClipId parent_clip, std::string_view name, int depth, const avm1::Rect& r)
 {
     MovieClip* c = find_clip(parent_clip);
-    if (!c || depth < -kDepthOffset || depth > kMaxDepth - kDepthOffset)
+    if (!c || !script_depth_allowed(depth))
         return 0;
     auto twips = [](double v) { return std::isfinite(v) ? std::int32_t(std::clamp(to_twips(v), -1e9, 1e9)) : 0; };
     swf::Rect bounds{0, std::max(0, twips(r.right - r.left)), 0, std::max(0, twips(r.bottom - r.top))};
-    DisplayObject* child = c->create_text_field(std::string(name), depth + kDepthOffset, bounds);
+    DisplayObject* child = c->create_text_field(std::string(name), timeline_depth(depth), bounds);
     if (!child)
         return 0;
     child->matrix.tx = twips(r.left);
@@ -448,21 +468,21 @@ ClipId DisplayAdapter::create_text_field(ClipId parent_clip, std::string_view na
 int DisplayAdapter::depth(ClipId clip)
 {
     DisplayObject* o = find(clip);
-    return o ? o->depth - kDepthOffset : 0;
+    return o ? script_depth(o->depth) : 0;
 }
 
 void DisplayAdapter::swap_depths(ClipId clip, int new_depth)
 {
     DisplayObject* o = find(clip);
-    if (!o || !o->parent() || !o->parent()->as_clip() || new_depth < -kDepthOffset || new_depth > kMaxDepth - kDepthOffset)
+    if (!o || !o->parent() || !o->parent()->as_clip() || !script_depth_allowed(new_depth))
         return;
-    o->parent()->as_clip()->swap_child_depth(o->depth, new_depth + kDepthOffset);
+    o->parent()->as_clip()->swap_child_depth(o->depth, timeline_depth(new_depth));
 }
 
 ClipId DisplayAdapter::at_depth(ClipId parent_clip, int depth)
 {
     MovieClip* c = find_clip(parent_clip);
-    DisplayObject* child = c ? c->child_at_depth(depth + kDepthOffset) : nullptr;
+    DisplayObject* child = c ? c->child_at_depth(timeline_depth(depth)) : nullptr;
     return child && child->scriptable() ? child->id() : 0;
 }
 

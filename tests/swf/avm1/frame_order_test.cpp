@@ -159,6 +159,49 @@ const OrderCase kOrder[] = {
          m.actions(stop).show_frame();
      },
      1, "_level0.instance1.instance2\nobject\ninstance1\n"},
+    // P holds Q; R comes after them. In the frame where the root removes P, the timelines
+    // move first: P and Q neither play nor hear enterFrame, and Q hears unload before P.
+    {"AClipItsParentRemovesNeitherPlaysNorHearsEnterFrame",
+     [](MovieBuilder& m) {
+         auto events = [](const std::string& who) {
+             Asm load, enter, unload;
+             say(load, who + " load");
+             say(enter, who + " enterFrame");
+             say(unload, who + " unload");
+             return std::vector<ClipEventCode>{{swf::ClipLoad, load}, {swf::ClipEnterFrame, enter}, {swf::ClipUnload, unload}};
+         };
+         auto frames = [&m](const std::string& who, int count) {
+             SpriteBuilder s;
+             for (int f = 1; f <= count; ++f) {
+                 Asm a;
+                 say(a, who + " frame " + std::to_string(f));
+                 s.actions(a).show_frame();
+             }
+             return s;
+         };
+         std::uint16_t q = m.sprite(frames("Q", 2));
+         SpriteBuilder p;
+         p.tag(TagCode::PlaceObject2, place_with_events(1, q, "q", events("Q")));
+         Asm p1, p2;
+         say(p1, "P frame 1");
+         say(p2, "P frame 2");
+         p.actions(p1).show_frame().actions(p2).show_frame();
+         std::uint16_t p_id = m.sprite(p);
+         std::uint16_t r = m.sprite(frames("R", 3));
+         Asm f1, f2, f3, f4;
+         say(f1, "root frame 1");
+         say(f2, "root frame 2");
+         say(f3, "root frame 3");
+         say(f4, "root frame 4").stop();
+         m.tag(TagCode::PlaceObject2, place_with_events(1, p_id, "p", events("P")));
+         m.actions(f1).tag(TagCode::PlaceObject2, place_with_events(2, r, "r", events("R"))).show_frame();
+         m.actions(f2).show_frame().remove(1).actions(f3).show_frame().actions(f4).show_frame();
+     },
+     4,
+     "P load\nQ load\nQ frame 1\nP frame 1\nroot frame 1\nR load\nR frame 1\n"
+     "R enterFrame\nR frame 2\nQ enterFrame\nQ frame 2\nP enterFrame\nP frame 2\nroot frame 2\n"
+     "R enterFrame\nR frame 3\nQ unload\nP unload\nroot frame 3\n"
+     "R enterFrame\nR frame 1\nroot frame 4\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Movies, FrameOrder, testing::ValuesIn(kOrder),

@@ -58,6 +58,49 @@ TEST(Limits, PrototypeLoopStopsTheScript)
     EXPECT_TRUE(host.lines.empty());
 }
 
+// Actions that take a count from the stack: a huge count with nothing (or little) to count
+// must not loop over it. The script goes on at once.
+struct HugeCount {
+    const char* name;
+    std::vector<Asm::Value> below; // pushed under the count
+    std::vector<Asm::Value> above; // pushed over it (a function's name)
+    ActionCode action;
+    const char* expected; // the trace of what the action left
+};
+
+class HugeCounts : public testing::TestWithParam<HugeCount> {};
+
+TEST_P(HugeCounts, AreBoundedByTheStack)
+{
+    RecordingHost host;
+    swf::avm1::Interpreter in(host, nullptr, small_limits());
+    Asm a;
+    for (const auto& v : GetParam().below) a.push(v);
+    a.push(1e9);
+    for (const auto& v : GetParam().above) a.push(v);
+    a.op(GetParam().action);
+    // InitObject's result, shown as its properties; anything else as it converts.
+    if (GetParam().action == ActionCode::InitObject) {
+        a.store_register(1).pop();
+        a.push(Asm::Value::reg(1)).push("undefined").op(ActionCode::GetMember).trace();
+        a.push(Asm::Value::reg(1)).push("k").op(ActionCode::GetMember).trace();
+    } else {
+        a.trace();
+    }
+    a.push("after").trace();
+    EXPECT_TRUE(in.run(block(a, 6), 0)) << in.last_error();
+    EXPECT_EQ(joined(host.lines), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, HugeCounts, testing::Values(
+    HugeCount{"InitObjectOnAnEmptyStack", {}, {}, ActionCode::InitObject, "undefined\nundefined\nafter\n"},
+    // The pair below the count is read; the rest sets "undefined" to undefined.
+    HugeCount{"InitObjectOverOnePair", {"k", "v"}, {}, ActionCode::InitObject, "undefined\nv\nafter\n"},
+    HugeCount{"InitArray", {"x"}, {}, ActionCode::InitArray, "x\nafter\n"},
+    HugeCount{"CallFunction", {}, {"f"}, ActionCode::CallFunction, "undefined\nafter\n"},
+    HugeCount{"NewObject", {"x"}, {"Array"}, ActionCode::NewObject, "x\nafter\n"}),
+    [](const testing::TestParamInfo<HugeCount>& info) { return std::string(info.param.name); });
+
 struct BrokenBlock {
     const char* name;
     std::vector<uint8_t> tail;  // appended after a trace of "before"

@@ -327,6 +327,28 @@ TEST(PlayerBudget, AScriptThatNeverEndsIsStoppedAndTheMovieGoesOn)
     EXPECT_EQ(run.play(2), "next frame\n");
 }
 
+// One action that does a great deal of work (shifting a long array) spends the tick's
+// budget as that many actions would: two such scripts of one frame, each within the budget,
+// overdraw it together, and the second is stopped.
+TEST(PlayerBudget, LongActionsCountAsTheirWork)
+{
+    MovieBuilder m;
+    Asm first, second, next;
+    for (Asm* a : {&first, &second}) {
+        a->push({"a", 0, "Array"}).op(ActionCode::NewObject).set_variable();
+        set(*a, "a", "length", 6000);
+        call(*a, "a", "shift", {}).pop();
+    }
+    say(first, "first script");
+    say(second, "second script");
+    say(next, "next frame").stop();
+    m.actions(first).actions(second).show_frame().actions(next).show_frame();
+    swf::PlayerLimits limits;
+    limits.max_actions_per_tick = 10000;
+    Playing run(m, limits);
+    EXPECT_EQ(run.play(2), "first script\nnext frame\n");
+}
+
 TEST(PlayerGarbage, ObjectsMadeEachFrameAreCollectedBetweenFrames)
 {
     MovieBuilder m;

@@ -1,0 +1,185 @@
+// The display list as scripts and timelines change it, as Flash Player keeps it: the depths
+// scripts may use, placements on taken depths, moves that name another character, and which
+// instances survive when a timeline jumps back.
+#include <gtest/gtest.h>
+
+#include "swf/writer/bit_writer.h"
+#include "tests/swf/avm1/movie_fixture.h"
+
+using namespace movie_test;
+using swf::ActionCode;
+using swf::MovieBuilder;
+using swf::SpriteBuilder;
+using swf::TagCode;
+
+namespace {
+
+// obj.method(args), its result left on the stack.
+Asm& call(Asm& a, const std::string& obj, const std::string& method, std::vector<V> args)
+{
+    for (auto it = args.rbegin(); it != args.rend(); ++it)
+        a.push(*it);
+    return a.push(static_cast<int>(args.size())).push(obj).get_variable().push(method).op(ActionCode::CallMethod);
+}
+
+// trace(label + value), the value's code given.
+Asm& show(Asm& a, const std::string& label, const std::function<void(Asm&)>& value)
+{
+    a.push(label);
+    value(a);
+    return a.op(ActionCode::Add2).trace();
+}
+
+Asm& show_var(Asm& a, const std::string& name)
+{
+    return show(a, name + "=", [&](Asm& x) { x.push(name).get_variable(); });
+}
+
+Asm& show_member(Asm& a, const std::string& obj, const std::string& prop)
+{
+    return show(a, obj + "." + prop + "=", [&](Asm& x) { x.push(obj).get_variable().push(prop).op(ActionCode::GetMember); });
+}
+
+// obj.prop = value
+Asm& set_member(Asm& a, const std::string& obj, const std::string& prop, V value)
+{
+    return a.push(obj).get_variable().push({prop, value}).op(ActionCode::SetMember);
+}
+
+// A one-frame sprite that says "<text>" in its frame.
+std::uint16_t saying(MovieBuilder& m, const std::string& text)
+{
+    SpriteBuilder s;
+    Asm a;
+    say(a, text);
+    s.actions(a).show_frame();
+    return m.sprite(s);
+}
+
+// PlaceObject2 that moves the object at `depth`, naming a character and a name.
+std::vector<std::uint8_t> move_naming(std::uint16_t depth, std::uint16_t character, const std::string& name)
+{
+    swf::BitWriter w;
+    w.u8(0x01 | 0x02 | 0x20);
+    w.u16(depth);
+    w.u16(character);
+    w.string(name);
+    return w.take();
+}
+
+struct ListCase {
+    const char* name;
+    std::function<void(MovieBuilder&)> build;
+    int ticks;
+    const char* expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const ListCase& c) { return os << c.name; }
+
+class DisplayList : public testing::TestWithParam<ListCase> {};
+
+TEST_P(DisplayList, KeepsFlashPlayersRules)
+{
+    MovieBuilder m;
+    GetParam().build(m);
+    Playing run(m);
+    EXPECT_EQ(run.play(GetParam().ticks), GetParam().expected);
+}
+
+const ListCase kLists[] = {
+    // createEmptyMovieClip takes any depth; attachMovie, duplicateMovieClip and swapDepths
+    // keep to -16384 .. 2130690044; removeMovieClip removes from depth 0 up.
+    {"ScriptDepthLimits",
+     [](MovieBuilder& m) {
+         SpriteBuilder empty;
+         empty.show_frame();
+         export_as(m, m.sprite(empty), "Sym");
+         Asm a;
+         int n = 0;
+         for (int depth : {-16385, 2130690045, -2147483647 - 1}) {
+             std::string name = "e" + std::to_string(n++);
+             call(a, "_root", "createEmptyMovieClip", {name, depth}).pop();
+             show(a, name + " ", [&](Asm& x) { call(x, name, "getDepth", {}); });
+         }
+         for (int depth : {-16385, -16384, 2130690044, 2130690045}) {
+             std::string name = "a" + std::to_string(n++);
+             call(a, "_root", "attachMovie", {"Sym", name, depth}).trace();
+             call(a, "e0", "duplicateMovieClip", {"d" + name, depth}).trace();
+         }
+         call(a, "_root", "createEmptyMovieClip", {"s", 0}).pop();
+         for (int depth : {-16385, -16384, 2130690044, 2130690045}) {
+             call(a, "s", "swapDepths", {depth}).pop();
+             show(a, "s " + std::to_string(depth) + " -> ", [&](Asm& x) { call(x, "s", "getDepth", {}); });
+         }
+         call(a, "_root", "createEmptyMovieClip", {"m", -1}).pop();
+         call(a, "_root", "createEmptyMovieClip", {"z", 0}).pop();
+         for (const char* name : {"m", "z", "e1"}) {
+             call(a, name, "removeMovieClip", {}).pop();
+             show_var(a, name);
+         }
+         a.stop();
+         m.actions(a).show_frame();
+     },
+     1,
+     "e0 -16385\ne1 2130690045\ne2 -2147483648\n"
+     "undefined\nundefined\n_level0.a4\n_level0.da4\n_level0.a5\n_level0.da5\nundefined\nundefined\n"
+     "s -16385 -> 0\ns -16384 -> -16384\ns 2130690044 -> 2130690044\ns 2130690045 -> 2130690044\n"
+     "m=_level0.m\nz=\ne1=_level0.e1\n"},
+    // A placement on a taken depth is ignored; a move naming another sprite keeps the clip,
+    // its name and its variables; a script's clip keeps a timeline depth from the timeline.
+    {"TimelinePlacements",
+     [](MovieBuilder& m) {
+         std::uint16_t a_id = saying(m, "A load"), b_id = saying(m, "B load"), c_id = saying(m, "C load");
+         Asm f1, f2, f3, f4;
+         set_member(f1, "a", "v", "va");
+         set_member(f1, "b", "v", "vb");
+         for (const char* name : {"a", "b", "c", "c2"})
+             show_var(f2, name);
+         show_member(f2, "a", "v");
+         show_member(f2, "b", "v");
+         call(f3, "_root", "createEmptyMovieClip", {"e", -16383}).pop(); // timeline depth 1
+         for (const char* name : {"a", "c", "e"})
+             show_var(f4, name);
+         f4.stop();
+         m.place({.depth = 1, .character = a_id, .name = "a"}).place({.depth = 2, .character = b_id, .name = "b"});
+         m.actions(f1).show_frame();
+         m.place({.depth = 1, .character = c_id, .name = "c"}).tag(TagCode::PlaceObject2, move_naming(2, c_id, "c2"));
+         m.actions(f2).show_frame();
+         m.remove(1).actions(f3).show_frame();
+         m.place({.depth = 1, .character = c_id, .name = "c"}).actions(f4).show_frame();
+     },
+     4,
+     "A load\nB load\na=_level0.a\nb=_level0.b\nc=\nc2=\na.v=va\nb.v=vb\na=\nc=\ne=_level0.e\n"},
+    // Going back to frame 1: a timeline clip that stayed keeps its instance, clips scripts
+    // made stay, and a timeline clip a script moved to its own depth is made again.
+    {"JumpingBack",
+     [](MovieBuilder& m) {
+         std::uint16_t a_id = saying(m, "A load"), w_id = saying(m, "W load");
+         Asm f1, f2, f3;
+         f1.push("count").push("count").get_variable().op(ActionCode::Increment).set_variable();
+         say(f1, "f1");
+         for (const char* name : {"a", "s", "d", "w"})
+             show_var(f1, name);
+         show_member(f1, "a", "v");
+         show_member(f1, "w", "v");
+         set_member(f2, "a", "v", "va");
+         set_member(f2, "w", "v", "vw");
+         call(f2, "_root", "createEmptyMovieClip", {"s", 10}).pop();
+         call(f2, "a", "duplicateMovieClip", {"d", 20}).pop();
+         call(f2, "w", "swapDepths", {30}).pop();
+         auto done = f2.new_label();
+         f2.push("count").get_variable().push(2).op(ActionCode::Less2).op(ActionCode::Not).if_true(done);
+         f2.push(1).goto_frame2(true);
+         f2.bind(done).stop();
+         m.place({.depth = 1, .character = a_id, .name = "a"}).place({.depth = 3, .character = w_id, .name = "w"});
+         m.actions(f1).show_frame().actions(f2).show_frame();
+     },
+     2,
+     "A load\nW load\nf1\na=_level0.a\ns=\nd=\nw=_level0.w\na.v=\nw.v=\nA load\n"
+     "f1\na=_level0.a\ns=_level0.s\nd=_level0.d\nw=_level0.w\na.v=va\nw.v=\nW load\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Movies, DisplayList, testing::ValuesIn(kLists),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
