@@ -116,16 +116,23 @@ Value object_register_class(Interpreter& in, const CallArgs& a)
 
 Value function_ctor(Interpreter& in, const CallArgs& a) { return a.constructing ? Value(a.this_obj) : Value(in.new_object()); }
 
+// The `this` of call and apply: primitives boxed, null and undefined the global object.
+Object* explicit_this(Interpreter& in, const Value& v)
+{
+    if (v.is_nullish()) return in.global();
+    return v.is_object() ? v.object() : in.to_object(v);
+}
+
 Value function_call(Interpreter& in, const CallArgs& a)
 {
-    Object* this_obj = a[0].is_object() ? a[0].object() : in.to_object(a[0]);
+    Object* this_obj = explicit_this(in, a[0]);
     std::span<const Value> rest = a.args.size() > 1 ? a.args.subspan(1) : std::span<const Value>();
     return in.call(a.this_obj, this_obj, rest);
 }
 
 Value function_apply(Interpreter& in, const CallArgs& a)
 {
-    Object* this_obj = a[0].is_object() ? a[0].object() : in.to_object(a[0]);
+    Object* this_obj = explicit_this(in, a[0]);
     std::vector<Value> args;
     if (Object* list = a[1].object()) {
         double n = in.to_number(in.get(list, "length"));
@@ -411,8 +418,8 @@ void install_function_builtins(Interpreter& in)
 {
     Object* proto = in.protos.function;
     add_class(in, "Function", function_ctor, proto);
-    add_method(in, proto, "call", function_call, prop::DontEnum | prop::OnlySwf6Up);
-    add_method(in, proto, "apply", function_apply, prop::DontEnum | prop::OnlySwf6Up);
+    add_method(in, proto, "call", function_call);
+    add_method(in, proto, "apply", function_apply);
 }
 
 void install_number_builtins(Interpreter& in)

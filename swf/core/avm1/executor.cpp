@@ -1207,15 +1207,19 @@ std::optional<Executor::Result> Executor::step(uint8_t op, Reader& r, uint32_t& 
         break;
     }
     case 0x47: {
-        Value vb = pop();
-        Value a = in.to_primitive(pop());
-        Value b = in.to_primitive(vb);
+        Value b_in = pop();
+        Value a_in = pop();
+        Value a = in.to_primitive(a_in);
+        Value b = in.to_primitive(b_in);
         if (a.is_string() || b.is_string()) {
-            std::string sa = in.to_string(a), sb = in.to_string(b);
+            // An operand whose valueOf gave an object joins as its own toString.
+            std::string sa = in.to_string(a.is_object() ? a_in : a), sb = in.to_string(b.is_object() ? b_in : b);
             in.check_string(sa.size() + sb.size());
             push(sa + sb);
         } else {
-            push(in.to_number(a) + in.to_number(b));
+            // An operand whose valueOf gave an object adds as NaN.
+            auto number = [&](const Value& v) { return v.is_object() ? std::nan("") : in.to_number(v); };
+            push(number(a) + number(b));
         }
         break;
     }

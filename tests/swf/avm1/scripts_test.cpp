@@ -83,6 +83,7 @@ const ScriptCase kCases[] = {
          a.push({"o", 0}).op(ActionCode::InitObject).set_variable();
          a.push("o").get_variable().push("__proto__").push("proto").get_variable().op(ActionCode::SetMember);
          a.push("o").get_variable().push({"a", 1}).op(ActionCode::SetMember);
+         // The own p1 hides the prototype's and is listed in its own place.
          a.push("o").get_variable().push({"p1", 3}).op(ActionCode::SetMember);
          trace_keys(a, "o");
          // An array's elements are older than the properties set on it.
@@ -90,7 +91,7 @@ const ScriptCase kCases[] = {
          a.push("arr").get_variable().push({"x", 1}).op(ActionCode::SetMember);
          trace_keys(a, "arr");
      },
-     "p1\np2\na\nx\n1\n0\n"},
+     "p2\np1\na\nx\n1\n0\n"},
     {"Add2ConcatenatesWhenEitherIsAString", 6,
      binary({{1, 2}, {"1", 2}, {1, "x"}, {true, 1}, {V::undefined(), "a"}}, ActionCode::Add2), "3\n12\n1x\n2\na\n"},
     {"Swf4AddIsNumericAndBooleansPrintAsDigits", 4,
