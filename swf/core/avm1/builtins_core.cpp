@@ -322,28 +322,32 @@ Value global_set_prop_flags(Interpreter& in, const CallArgs& a)
 {
     Object* obj = a[0].object();
     if (!obj) return Value();
-    auto set_flags = [&](Property& p) {
-        uint32_t set = to_uint32(in.to_number(a[2]));
-        uint32_t clear = a.size() > 3 ? to_uint32(in.to_number(a[3])) : 0;
-        p.flags = (p.flags & ~clear) | set;
+    uint32_t set = to_uint32(in.to_number(a[2]));
+    uint32_t clear = a.size() > 3 ? to_uint32(in.to_number(a[3])) : 0;
+    auto set_flags = [&](Property& p) { p.flags = (p.flags & ~clear) | set; };
+    // An array's elements take flags as its other properties do.
+    auto* array = obj->object_class() == ObjectClass::Array ? static_cast<ArrayObject*>(obj) : nullptr;
+    auto set_named = [&](const std::string& name) {
+        if (array && array->set_element_flags(name, set, clear)) return;
+        if (Property* p = obj->properties().find(name, in.case_sensitive())) set_flags(*p);
     };
     if (a[1].is_null()) {
         obj->properties().for_each(set_flags);
+        if (array)
+            for (size_t i = 0; i < array->length(); ++i) set_named(std::to_string(i));
         return Value();
     }
     std::string list = in.to_string(a[1]);
-    if (Object* arr = a[1].object(); arr && arr->object_class() == ObjectClass::Array) {
-        auto* array = static_cast<ArrayObject*>(arr);
-        for (size_t i = 0; i < array->length(); ++i)
-            if (Property* p = obj->properties().find(in.to_string(array->at(i)), in.case_sensitive())) set_flags(*p);
+    if (Object* list_obj = a[1].object(); list_obj && list_obj->object_class() == ObjectClass::Array) {
+        auto* names = static_cast<ArrayObject*>(list_obj);
+        for (size_t i = 0; i < names->length(); ++i) set_named(in.to_string(names->at(i)));
         return Value();
     }
     size_t start = 0;
     while (start <= list.size()) {
         size_t comma = list.find(',', start);
         if (comma == std::string::npos) comma = list.size();
-        std::string name = list.substr(start, comma - start);
-        if (Property* p = obj->properties().find(name, in.case_sensitive())) set_flags(*p);
+        set_named(list.substr(start, comma - start));
         start = comma + 1;
     }
     return Value();

@@ -532,10 +532,7 @@ std::vector<std::string> Interpreter::enumerate(Object* obj)
     for (int depth = 0; o && depth < limits_.max_proto_depth; ++depth, o = o->proto()) {
         size_t before = pushed.size();
         std::vector<std::string> level;
-        o->special_keys(*this, level);
-        o->properties().for_each([&](Property& p) {
-            if (!(p.flags & prop::DontEnum) && property_visible(p.flags, version_)) level.push_back(p.name);
-        });
+        o->enumerable_keys(*this, level);
         for (std::string& name : level)
             if (depth == 0 || !seen(name)) pushed.push_back(std::move(name));
         charge(pushed.size() - before + 1);
