@@ -412,7 +412,7 @@ void install_object_builtins(Interpreter& in)
     add_method(in, proto, "hasOwnProperty", object_has_own, prop::DontEnum | prop::OnlySwf6Up);
     add_method(in, proto, "isPropertyEnumerable", object_is_enumerable, prop::DontEnum | prop::OnlySwf6Up);
     add_method(in, proto, "isPrototypeOf", object_is_prototype_of, prop::DontEnum | prop::OnlySwf6Up);
-    add_method(in, proto, "addProperty", object_add_property);
+    add_method(in, proto, "addProperty", object_add_property, prop::DontEnum | prop::OnlySwf6Up);
     add_method(in, proto, "watch", object_watch, prop::DontEnum | prop::OnlySwf6Up);
     add_method(in, proto, "unwatch", object_unwatch, prop::DontEnum | prop::OnlySwf6Up);
     add_method(in, ctor, "registerClass", object_register_class);

@@ -401,11 +401,163 @@ private:
             else case_insensitive_names();
             return;
         }
-        if (family < 60) result(expression(2));
-        else if (family < 70) enumeration();
-        else if (family < 80) prototypes();
-        else if (family < 90) this_forms();
-        else case_insensitive_names();
+        if (family < 45) result(expression(2));
+        else if (family < 53) enumeration();
+        else if (family < 60) prototypes();
+        else if (family < 67) this_forms();
+        else if (family < 74) case_insensitive_names();
+        else if (family < 82) string_methods();
+        else if (family < 88) array_methods();
+        else if (family < 94) watches_and_properties();
+        else paths_and_scopes();
+    }
+
+    // A method of String.prototype on a string atom with atoms for arguments.
+    void string_methods()
+    {
+        static const std::vector<std::pair<std::string, int>> methods = {{"charAt", 1}, {"charCodeAt", 1}, {"indexOf", 2},
+            {"lastIndexOf", 2}, {"substr", 2}, {"substring", 2}, {"slice", 2}, {"split", 1}, {"toUpperCase", 0},
+            {"toLowerCase", 0}, {"concat", 2}};
+        static const std::vector<std::string> subjects = {"Hello, World", "abcabc", "", "1,2,,3", "a b"};
+        auto [method, max_args] = m_rng.pick(methods);
+        std::string subject = m_rng.pick(subjects);
+        int argc = max_args == 0 ? 0 : 1 + static_cast<int>(m_rng.below(static_cast<std::size_t>(max_args)));
+        std::vector<Expr> args;
+        for (int i = 0; i < argc; ++i)
+            args.push_back(m_rng.chance(60) ? number(m_rng.pick(std::vector<double>{0, 1, 2, -1, -3, 5, 100, 1.5, kNaN})) : atom());
+        std::string text = quoted(subject) + "." + method + "(";
+        for (int i = 0; i < argc; ++i)
+            text += (i ? ", " : "") + args[static_cast<std::size_t>(i)].text;
+        text += ")";
+        result({text, [args, subject, method](Asm& a) {
+                    for (auto it = args.rbegin(); it != args.rend(); ++it)
+                        it->emit(a);
+                    a.push(static_cast<int>(args.size())).push(subject).push(method).op(ActionCode::CallMethod);
+                }});
+    }
+
+    // Array methods on an array of atoms, printed through join.
+    void array_methods()
+    {
+        std::size_t n = 1 + m_rng.below(4);
+        std::vector<Expr> items;
+        for (std::size_t i = 0; i < n; ++i)
+            items.push_back(m_rng.chance(50) ? small_value() : atom());
+        static const std::vector<std::pair<std::string, int>> methods = {{"join", 1}, {"sort", 0}, {"reverse", 0},
+            {"slice", 2}, {"concat", 1}, {"splice", 2}, {"pop", 0}, {"shift", 0}, {"push", 1}, {"unshift", 1},
+            {"toString", 0}};
+        auto [method, max_args] = m_rng.pick(methods);
+        int argc = max_args == 0 ? 0 : static_cast<int>(m_rng.below(static_cast<std::size_t>(max_args) + 1));
+        std::vector<Expr> args;
+        for (int i = 0; i < argc; ++i)
+            args.push_back(m_rng.chance(60) ? number(m_rng.pick(std::vector<double>{0, 1, -1, 2, 10})) : atom());
+        std::string list = fresh("ar");
+        set(list, {"", [items](Asm& a) {
+                       for (auto it = items.rbegin(); it != items.rend(); ++it)
+                           it->emit(a);
+                       a.push(static_cast<int>(items.size())).op(ActionCode::InitArray);
+                   }});
+        std::string text = list + " = [";
+        for (std::size_t i = 0; i < items.size(); ++i)
+            text += (i ? ", " : "") + items[i].text;
+        text += "]; r = " + list + "." + method + "(";
+        for (int i = 0; i < argc; ++i)
+            text += (i ? ", " : "") + args[static_cast<std::size_t>(i)].text;
+        text += ")";
+        std::string r = list + "r";
+        m_code.push(r);
+        for (auto it = args.rbegin(); it != args.rend(); ++it)
+            it->emit(m_code);
+        m_code.push(argc).push(list).get_variable().push(method).op(ActionCode::CallMethod).set_variable();
+        result({text + "; r", [r](Asm& a) { a.push(r).get_variable(); }});
+        result({text + "; " + list + ".join(\"|\")", [list](Asm& a) {
+                    a.push("|").push(1).push(list).get_variable().push("join").op(ActionCode::CallMethod);
+                }});
+    }
+
+    // watch and addProperty: what an assignment leaves and what the callbacks see.
+    void watches_and_properties()
+    {
+        std::string obj = fresh("w");
+        set(obj, {"", [](Asm& a) { a.push(0).push("Object").op(ActionCode::NewObject); }});
+        Expr first = small_value(), second = small_value();
+        if (m_rng.chance(50)) {
+            // watch(name, callback(prop, old, new, data)): the callback's result is stored.
+            Asm body;
+            body.push("prop").get_variable().push(":").op(ActionCode::Add2).push("old").get_variable().op(ActionCode::Add2);
+            body.push(">").op(ActionCode::Add2).push("nv").get_variable().op(ActionCode::Add2).trace();
+            body.push("nv").get_variable().push("data").get_variable().op(ActionCode::Add2).op(ActionCode::Return);
+            bool before = m_rng.chance(50);
+            bool unwatch = m_rng.chance(25);
+            if (before)
+                set_member(obj, "p", first);
+            Expr callback = function_literal(body, {"prop", "old", "nv", "data"});
+            m_code.push("!");
+            callback.emit(m_code);
+            m_code.push("p").push(3).push(obj).get_variable().push("watch").op(ActionCode::CallMethod).pop();
+            set_member(obj, "p", second);
+            if (unwatch) {
+                m_code.push("p").push(1).push(obj).get_variable().push("unwatch").op(ActionCode::CallMethod).pop();
+                set_member(obj, "p", first);
+            }
+            std::string text = obj + " = {}; " + (before ? obj + ".p = " + first.text + "; " : "") + obj +
+                               ".watch(\"p\", cb, \"!\"); " + obj + ".p = " + second.text + "; " +
+                               (unwatch ? obj + ".unwatch(\"p\"); " + obj + ".p = " + first.text + "; " : "") + obj + ".p";
+            result({text, [obj](Asm& a) { a.push(obj).get_variable().push("p").op(ActionCode::GetMember); }});
+        } else {
+            // addProperty(name, getter, setter) with the setter keeping the value elsewhere.
+            Asm getter, setter;
+            getter.push("this").get_variable().push("store").op(ActionCode::GetMember).push("g").op(ActionCode::Add2).op(ActionCode::Return);
+            setter.push("this").get_variable().push("store").push("v").get_variable().op(ActionCode::SetMember);
+            bool no_setter = m_rng.chance(25);
+            if (no_setter)
+                m_code.push(V::null());
+            else
+                function_literal(setter, {"v"}).emit(m_code);
+            function_literal(getter).emit(m_code);
+            m_code.push("q").push(3).push(obj).get_variable().push("addProperty").op(ActionCode::CallMethod).pop();
+            set_member(obj, "q", first);
+            std::string text = obj + ".addProperty(\"q\", get, " + (no_setter ? "null" : "set") + "); " + obj + ".q = " + first.text + "; ";
+            std::size_t query = m_rng.below(3);
+            if (query == 0)
+                result({text + obj + ".q", [obj](Asm& a) { a.push(obj).get_variable().push("q").op(ActionCode::GetMember); }});
+            else if (query == 1)
+                result({text + obj + ".store", [obj](Asm& a) { a.push(obj).get_variable().push("store").op(ActionCode::GetMember); }});
+            else
+                result({text + "delete " + obj + ".q; " + obj + ".q", [obj](Asm& a) {
+                            a.push(obj).get_variable().push("q").op(ActionCode::Delete).pop();
+                            a.push(obj).get_variable().push("q").op(ActionCode::GetMember);
+                        }});
+        }
+    }
+
+    // Variables named by path, and the scope chain inside with and functions.
+    void paths_and_scopes()
+    {
+        std::string name = fresh("pv");
+        Expr value = small_value();
+        static const std::vector<std::string> setters = {"", "_root.", "/:", "mc.", "/mc:", "_root.mc.", "_level0.", "this."};
+        std::string where = m_rng.pick(setters);
+        set(where + name, value);
+        static const std::vector<std::string> readers = {"", "_root.", "/:", "mc.", "mc:", "/mc:", "_root.mc.", "_level0.", "_parent.", "this.", "_global."};
+        std::string from = m_rng.pick(readers);
+        std::size_t shape = m_rng.below(3);
+        std::string text = where + name + " = " + value.text + "; ";
+        if (shape == 0) {
+            result({text + from + name, [from, name](Asm& a) { a.push(from + name).get_variable(); }});
+        } else if (shape == 1) {
+            // Read from inside a function defined here.
+            Asm body;
+            body.push(from + name).get_variable().op(ActionCode::Return);
+            std::string fn = name + "f";
+            set(fn, function_literal(body));
+            result({text + "function() { return " + from + name + "; }()", [fn](Asm& a) { call_function(a, fn, 0); }});
+        } else {
+            // Read inside with(mc), where mc's variables come first.
+            Asm body;
+            body.push(from + name).get_variable().store_register(2).pop();
+            result({text + "with (mc) " + from + name, [body](Asm& a) { a.push("mc").get_variable().with(body).push(V::reg(2)); }});
+        }
     }
 
     std::string fresh(const std::string& stem) { return stem + std::to_string(m_cases.size()); }

@@ -55,13 +55,13 @@ def by_case(lines):
 
 
 def ours(runner, swf):
-    p = subprocess.run([runner, swf, "--frames", "2"], capture_output=True, text=True, timeout=120)
+    p = subprocess.run([runner, swf, "--frames", "2"], capture_output=True, encoding="utf-8", errors="replace", timeout=120)
     return p.stdout.splitlines(), p.returncode
 
 
 def reference(oracle, swf):
     script = json.dumps({"steps": [{"wait_ms": 300}], "ruffle": {"playerVersion": 6}})
-    p = subprocess.run([oracle, swf, script], capture_output=True, text=True, timeout=180)
+    p = subprocess.run([oracle, swf, script], capture_output=True, encoding="utf-8", errors="replace", timeout=180)
     try:
         result = json.loads(p.stdout)
     except json.JSONDecodeError:
