@@ -302,9 +302,8 @@ Value Interpreter::to_primitive(const Value& v)
 {
     Object* obj = v.object();
     if (!obj) return v;
-    if (clip_reads_as_path(obj)) return clip_target_path(static_cast<ClipObject*>(obj)->clip, false);
     // valueOf alone, as Flash Player converts: what it gives may still be an object (the
-    // default valueOf gives the object itself); no valueOf at all gives undefined.
+    // default valueOf gives the object itself, a clip too); no valueOf at all gives undefined.
     auto* value_of = dynamic_cast<FunctionObject*>(get(obj, "valueOf").object());
     if (!value_of) return Value();
     return call(value_of, obj, {});
