@@ -9,6 +9,7 @@ player's traces for those seeds into expected/ (the fixed slice the test replays
 them against Flash Player's documented behaviour before committing them.
 """
 import argparse
+import hashlib
 import json
 import os
 import re
@@ -91,7 +92,9 @@ def main():
 
     def play(seed):
         swf = os.path.join(args.work, f"{seed}.swf")
-        cached = os.path.join(args.work, f"{seed}.ref.json")
+        # The reference player's traces are kept per movie: a changed grammar makes new movies.
+        digest = hashlib.sha1(open(swf, "rb").read()).hexdigest()[:16]
+        cached = os.path.join(args.work, f"{seed}.{digest}.ref.json")
         if os.path.exists(cached):
             ref = json.load(open(cached))
         else:
