@@ -335,6 +335,16 @@ const ScriptCase kCases[] = {
          a.trace();
      },
      "1,10,9\n1,9,10\n0\n"},
+    {"SubstrWithANegativeCountCountsFromTheEndOfTheWholeString", 6,
+     [](Asm& a) {
+         a.push({"s", "abcdef"}).op(ActionCode::DefineLocal);
+         for (auto [from, count] : {std::pair{0, -1}, {1, -4}, {1, -1}, {-6, -1}, {0, -6}}) {
+             a.push({count, from});
+             call_method(a, "s", "substr", 2);
+             a.trace();
+         }
+     },
+     "abcde\nbc\n\nabcde\n\n"},
     {"StringMethods", 6,
      [](Asm& a) {
          a.push({"s", "Hello, world"}).op(ActionCode::DefineLocal);
