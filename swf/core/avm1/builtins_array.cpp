@@ -15,8 +15,15 @@ ArrayObject* as_array(Object* o) { return dynamic_cast<ArrayObject*>(o); }
 
 size_t length_of(Interpreter& in, Object* o)
 {
-    if (auto* a = as_array(o)) return a->length();
-    double n = in.to_number(in.get(o, "length"));
+    double n;
+    if (auto* a = as_array(o)) {
+        // What a script assigned to length, while the elements are as it left them.
+        Value length;
+        a->get_special(in, "length", length);
+        n = std::min(in.to_number(length), static_cast<double>(a->length()));
+    } else {
+        n = in.to_number(in.get(o, "length"));
+    }
     return std::isnan(n) || n < 0 ? 0 : static_cast<size_t>(std::min(n, static_cast<double>(ArrayObject::kMaxDense)));
 }
 

@@ -116,16 +116,23 @@ Value object_register_class(Interpreter& in, const CallArgs& a)
 
 Value function_ctor(Interpreter& in, const CallArgs& a) { return a.constructing ? Value(a.this_obj) : Value(in.new_object()); }
 
+// The `this` of call and apply: primitives boxed, null and undefined the global object.
+Object* explicit_this(Interpreter& in, const Value& v)
+{
+    if (v.is_nullish()) return in.global();
+    return v.is_object() ? v.object() : in.to_object(v);
+}
+
 Value function_call(Interpreter& in, const CallArgs& a)
 {
-    Object* this_obj = a[0].is_object() ? a[0].object() : in.to_object(a[0]);
+    Object* this_obj = explicit_this(in, a[0]);
     std::span<const Value> rest = a.args.size() > 1 ? a.args.subspan(1) : std::span<const Value>();
     return in.call(a.this_obj, this_obj, rest);
 }
 
 Value function_apply(Interpreter& in, const CallArgs& a)
 {
-    Object* this_obj = a[0].is_object() ? a[0].object() : in.to_object(a[0]);
+    Object* this_obj = explicit_this(in, a[0]);
     std::vector<Value> args;
     if (Object* list = a[1].object()) {
         double n = in.to_number(in.get(list, "length"));
@@ -315,28 +322,32 @@ Value global_set_prop_flags(Interpreter& in, const CallArgs& a)
 {
     Object* obj = a[0].object();
     if (!obj) return Value();
-    auto set_flags = [&](Property& p) {
-        uint32_t set = to_uint32(in.to_number(a[2]));
-        uint32_t clear = a.size() > 3 ? to_uint32(in.to_number(a[3])) : 0;
-        p.flags = (p.flags & ~clear) | set;
+    uint32_t set = to_uint32(in.to_number(a[2]));
+    uint32_t clear = a.size() > 3 ? to_uint32(in.to_number(a[3])) : 0;
+    auto set_flags = [&](Property& p) { p.flags = (p.flags & ~clear) | set; };
+    // An array's elements take flags as its other properties do.
+    auto* array = obj->object_class() == ObjectClass::Array ? static_cast<ArrayObject*>(obj) : nullptr;
+    auto set_named = [&](const std::string& name) {
+        if (array && array->set_element_flags(name, set, clear)) return;
+        if (Property* p = obj->properties().find(name, in.case_sensitive())) set_flags(*p);
     };
     if (a[1].is_null()) {
         obj->properties().for_each(set_flags);
+        if (array)
+            for (size_t i = 0; i < array->length(); ++i) set_named(std::to_string(i));
         return Value();
     }
     std::string list = in.to_string(a[1]);
-    if (Object* arr = a[1].object(); arr && arr->object_class() == ObjectClass::Array) {
-        auto* array = static_cast<ArrayObject*>(arr);
-        for (size_t i = 0; i < array->length(); ++i)
-            if (Property* p = obj->properties().find(in.to_string(array->at(i)), in.case_sensitive())) set_flags(*p);
+    if (Object* list_obj = a[1].object(); list_obj && list_obj->object_class() == ObjectClass::Array) {
+        auto* names = static_cast<ArrayObject*>(list_obj);
+        for (size_t i = 0; i < names->length(); ++i) set_named(in.to_string(names->at(i)));
         return Value();
     }
     size_t start = 0;
     while (start <= list.size()) {
         size_t comma = list.find(',', start);
         if (comma == std::string::npos) comma = list.size();
-        std::string name = list.substr(start, comma - start);
-        if (Property* p = obj->properties().find(name, in.case_sensitive())) set_flags(*p);
+        set_named(list.substr(start, comma - start));
         start = comma + 1;
     }
     return Value();
@@ -401,7 +412,7 @@ void install_object_builtins(Interpreter& in)
     add_method(in, proto, "hasOwnProperty", object_has_own, prop::DontEnum | prop::OnlySwf6Up);
     add_method(in, proto, "isPropertyEnumerable", object_is_enumerable, prop::DontEnum | prop::OnlySwf6Up);
     add_method(in, proto, "isPrototypeOf", object_is_prototype_of, prop::DontEnum | prop::OnlySwf6Up);
-    add_method(in, proto, "addProperty", object_add_property);
+    add_method(in, proto, "addProperty", object_add_property, prop::DontEnum | prop::OnlySwf6Up);
     add_method(in, proto, "watch", object_watch, prop::DontEnum | prop::OnlySwf6Up);
     add_method(in, proto, "unwatch", object_unwatch, prop::DontEnum | prop::OnlySwf6Up);
     add_method(in, ctor, "registerClass", object_register_class);
@@ -411,8 +422,8 @@ void install_function_builtins(Interpreter& in)
 {
     Object* proto = in.protos.function;
     add_class(in, "Function", function_ctor, proto);
-    add_method(in, proto, "call", function_call, prop::DontEnum | prop::OnlySwf6Up);
-    add_method(in, proto, "apply", function_apply, prop::DontEnum | prop::OnlySwf6Up);
+    add_method(in, proto, "call", function_call);
+    add_method(in, proto, "apply", function_apply);
 }
 
 void install_number_builtins(Interpreter& in)

@@ -135,7 +135,12 @@ Value string_substr(Interpreter& in, const CallArgs& a)
     if (from < 0) from = std::max(0.0, n + from);
     from = std::min(from, n);
     double count = arg_number(in, a, 1, n);
-    if (count < 0) count = std::max(0.0, n + count - from);
+    if (count < 0) {
+        // A negative count leaves that many characters off the end of the whole string, and
+        // gives nothing when what is left would reach the end from `from`.
+        count += n;
+        if (from + count >= n) return "";
+    }
     double to = std::min(n, from + count);
     if (to <= from) return "";
     return encode_chars(chars, static_cast<size_t>(from), static_cast<size_t>(to), in.version());

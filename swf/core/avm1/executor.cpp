@@ -206,6 +206,17 @@ struct Executor {
         return p ? in.clip_object(p) : nullptr;
     }
 
+    // The clip a relative path starts from: a clip named by an enclosing with comes before
+    // the target.
+    Object* path_start()
+    {
+        for (Scope* s = f.scope; s; s = s->parent) {
+            if (s->kind == Scope::Kind::With && clip_id(s->object)) return s->object;
+            if (s->kind != Scope::Kind::With) break;
+        }
+        return f.target;
+    }
+
     std::optional<Object*> special_segment(std::string_view seg, Object* current)
     {
         if (seg == "..") return parent_of(current);
@@ -285,13 +296,13 @@ struct Executor {
     {
         size_t colon = name.rfind(':');
         if (colon != std::string_view::npos) {
-            obj = resolve_path(name.substr(0, colon), f.target, true);
+            obj = resolve_path(name.substr(0, colon), path_start(), true);
             var = name.substr(colon + 1);
             return true;
         }
         size_t dot = name.rfind('.');
         if (dot != std::string_view::npos && dot > 0 && dot + 1 < name.size() && name.find('/') == std::string_view::npos) {
-            obj = resolve_path(name.substr(0, dot), f.target, true);
+            obj = resolve_path(name.substr(0, dot), path_start(), true);
             var = name.substr(dot + 1);
             return true;
         }
@@ -1079,17 +1090,20 @@ std::optional<Executor::Result> Executor::step(uint8_t op, Reader& r, uint32_t& 
         push(max <= 0 ? 0.0 : std::floor(in.host().random() * max));
         break;
     }
+    // ord and chr read bytes of the code page before SWF 6, and UTF-16 units from SWF 6 on,
+    // where every string is Unicode.
     case 0x32:
     case 0x36: {
-        auto chars = decode_chars(pop_string(), op == 0x36 ? f.version : 5);
+        auto chars = decode_chars(pop_string(), op == 0x36 || f.version >= 6 ? f.version : 5);
         push(chars.empty() ? 0.0 : static_cast<double>(chars[0]));
         break;
     }
     case 0x33:
     case 0x37: {
         auto c = static_cast<uint32_t>(to_uint32(pop_number()));
-        if (op == 0x33) c &= 0xFF;
-        push(c == 0 ? std::string() : encode_char(c, op == 0x37 ? f.version : 5));
+        bool wide = op == 0x37 || f.version >= 6;
+        if (op == 0x33) c &= wide ? 0xFFFF : 0xFF;
+        push(c == 0 ? std::string() : encode_char(c, wide ? f.version : 5));
         break;
     }
     case 0x34: push(std::floor(in.host().time_ms())); break;
@@ -1230,16 +1244,20 @@ std::optional<Executor::Result> Executor::step(uint8_t op, Reader& r, uint32_t& 
         break;
     }
     case 0x47: {
-        Value vb = pop();
-        Value a = in.to_primitive(pop());
-        Value b = in.to_primitive(vb);
+        Value b_in = pop();
+        Value a_in = pop();
+        Value a = in.to_primitive(a_in);
+        Value b = in.to_primitive(b_in);
         if (a.is_string() || b.is_string()) {
-            std::string sa = in.to_string(a), sb = in.to_string(b);
+            // An operand whose valueOf gave an object joins as its own toString.
+            std::string sa = in.to_string(a.is_object() ? a_in : a), sb = in.to_string(b.is_object() ? b_in : b);
             in.check_string(sa.size() + sb.size());
             charge_text(sa.size() + sb.size());
             push(sa + sb);
         } else {
-            push(in.to_number(a) + in.to_number(b));
+            // An operand whose valueOf gave an object adds as NaN.
+            auto number = [&](const Value& v) { return v.is_object() ? std::nan("") : in.to_number(v); };
+            push(number(a) + number(b));
         }
         break;
     }

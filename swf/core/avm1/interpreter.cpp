@@ -302,17 +302,11 @@ Value Interpreter::to_primitive(const Value& v)
 {
     Object* obj = v.object();
     if (!obj) return v;
-    if (clip_reads_as_path(obj)) return clip_target_path(static_cast<ClipObject*>(obj)->clip, false);
-    // valueOf, then toString when valueOf gives an object; no valueOf at all gives undefined.
+    // valueOf alone, as Flash Player converts: what it gives may still be an object (the
+    // default valueOf gives the object itself, a clip too); no valueOf at all gives undefined.
     auto* value_of = dynamic_cast<FunctionObject*>(get(obj, "valueOf").object());
     if (!value_of) return Value();
-    Value r = call(value_of, obj, {});
-    if (r.is_primitive()) return r;
-    if (auto* to_string_fn = dynamic_cast<FunctionObject*>(get(obj, "toString").object())) {
-        r = call(to_string_fn, obj, {});
-        if (r.is_primitive()) return r;
-    }
-    return Value(obj->object_class() == ObjectClass::Function ? "[type Function]" : "[type Object]");
+    return call(value_of, obj, {});
 }
 
 double Interpreter::to_number(const Value& v)
@@ -326,7 +320,6 @@ double Interpreter::to_number(const Value& v)
     case Value::Type::Object: {
         Value p = to_primitive(v);
         if (p.is_object()) return std::nan("");
-        if (p.is_string() && p.string() == "[type Object]") return std::nan("");
         return to_number(p);
     }
     }
@@ -525,27 +518,25 @@ bool Interpreter::delete_property(Object* obj, std::string_view name)
 
 std::vector<std::string> Interpreter::enumerate(Object* obj)
 {
-    // Flash Player pushes the names in creation order, own ones then each prototype's, and the
-    // loop takes them from the top: the prototypes' come first, each level newest first. An
-    // array's elements are the oldest of its properties.
+    // Flash Player pushes the names in creation order, own ones then each prototype's (a name
+    // already pushed is not pushed again), and the loop takes them from the top: the
+    // prototypes' come first, each level newest first.
     std::vector<std::string> pushed;
+    auto seen = [&](const std::string& name) {
+        return std::any_of(pushed.begin(), pushed.end(), [&](const std::string& s) {
+            return case_sensitive() ? s == name : equals_ignore_case(s, name);
+        });
+    };
     Object* o = obj;
     for (int depth = 0; o && depth < limits_.max_proto_depth; ++depth, o = o->proto()) {
         size_t before = pushed.size();
-        o->special_keys(*this, pushed);
-        o->properties().for_each([&](Property& p) {
-            if (!(p.flags & prop::DontEnum) && property_visible(p.flags, version_)) pushed.push_back(p.name);
-        });
-        charge(pushed.size() - before);
+        std::vector<std::string> level;
+        o->enumerable_keys(*this, level);
+        for (std::string& name : level)
+            if (depth == 0 || !seen(name)) pushed.push_back(std::move(name));
+        charge(pushed.size() - before + 1);
     }
-    std::vector<std::string> names;
-    for (auto it = pushed.rbegin(); it != pushed.rend(); ++it) {
-        bool dup = std::any_of(names.begin(), names.end(), [&](const std::string& s) {
-            return case_sensitive() ? s == *it : equals_ignore_case(s, *it);
-        });
-        if (!dup) names.push_back(*it);
-    }
-    return names;
+    return {pushed.rbegin(), pushed.rend()};
 }
 
 bool Interpreter::instance_of(Object* obj, Object* ctor)

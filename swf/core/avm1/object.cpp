@@ -1,5 +1,8 @@
 #include "swf/core/avm1/object.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "swf/core/avm1/interpreter.h"
 
 namespace swf::avm1 {
@@ -31,6 +34,7 @@ Property& PropertyMap::add(std::string_view name)
     auto idx = static_cast<int32_t>(props_.size());
     Property& p = props_.emplace_back();
     p.name = std::string(name);
+    p.order = take_order();
     auto [it, inserted] = index_.try_emplace(ascii_lower(name), idx);
     if (!inserted) {
         int32_t i = it->second;
@@ -80,6 +84,14 @@ void Object::define(std::string_view name, Value value, uint32_t flags)
     p->flags = flags;
 }
 
+void Object::enumerable_keys(Interpreter& in, std::vector<std::string>& out)
+{
+    special_keys(in, out);
+    props_.for_each([&](Property& p) {
+        if (!(p.flags & prop::DontEnum) && property_visible(p.flags, in.version())) out.push_back(p.name);
+    });
+}
+
 std::unordered_map<std::string, Object::Watch>& Object::watches()
 {
     if (!watches_) watches_ = std::make_unique<std::unordered_map<std::string, Watch>>();
@@ -111,11 +123,46 @@ bool PrimitiveObject::get_special(Interpreter& in, std::string_view name, Value&
     return false;
 }
 
+ArrayObject::ElementInfo& ArrayObject::info(size_t i)
+{
+    if (infos_.size() < elements_.size()) infos_.resize(elements_.size());
+    return infos_[i];
+}
+
 void ArrayObject::set(size_t i, Value v)
 {
     if (i >= kMaxDense) return;
     if (i >= elements_.size()) elements_.resize(i + 1);
+    if (!elements_[i]) info(i) = ElementInfo{props_.take_order(), 0};
     elements_[i] = std::move(v);
+}
+
+bool ArrayObject::set_element_flags(std::string_view name, uint32_t set, uint32_t clear)
+{
+    auto i = index_of(name);
+    if (!i || !has(*i)) return false;
+    ElementInfo& e = info(*i);
+    e.flags = (e.flags & ~clear) | set;
+    return true;
+}
+
+void ArrayObject::assign_length(Interpreter& in, const Value& v)
+{
+    // The elements at and past the new length go, except those protected from deletion.
+    double n = in.to_number(v);
+    size_t keep = std::isnan(n) || n <= 0 ? 0 : static_cast<size_t>(std::min(n, static_cast<double>(kMaxDense)));
+    if (keep < elements_.size()) {
+        size_t size = keep;
+        for (size_t i = keep; i < elements_.size(); ++i) {
+            if (elements_[i] && (info(i).flags & prop::DontDelete)) size = i + 1;
+            else elements_[i].reset();
+        }
+        elements_.resize(size);
+    } else {
+        elements_.resize(keep);
+    }
+    length_value_ = v;
+    length_size_ = elements_.size();
 }
 
 std::optional<size_t> ArrayObject::index_of(std::string_view name)
@@ -138,7 +185,7 @@ bool ArrayObject::get_special(Interpreter& in, std::string_view name, Value& out
         return true;
     }
     if (in.case_sensitive() ? name == "length" : equals_ignore_case(name, "length")) {
-        out = Value(static_cast<double>(elements_.size()));
+        out = length_value_ && length_size_ == elements_.size() ? *length_value_ : Value(static_cast<double>(elements_.size()));
         return true;
     }
     return false;
@@ -148,12 +195,12 @@ bool ArrayObject::set_special(Interpreter& in, std::string_view name, const Valu
 {
     if (auto i = index_of(name)) {
         if (*i >= kMaxDense) return false;
+        if (has(*i) && (info(*i).flags & prop::ReadOnly)) return true;
         set(*i, v);
         return true;
     }
     if (in.case_sensitive() ? name == "length" : equals_ignore_case(name, "length")) {
-        double n = in.to_number(v);
-        if (n >= 0 && n < static_cast<double>(kMaxDense)) set_length(static_cast<size_t>(n));
+        assign_length(in, v);
         return true;
     }
     return false;
@@ -162,7 +209,7 @@ bool ArrayObject::set_special(Interpreter& in, std::string_view name, const Valu
 bool ArrayObject::delete_special(Interpreter&, std::string_view name)
 {
     if (auto i = index_of(name)) {
-        if (!has(*i)) return false;
+        if (!has(*i) || (info(*i).flags & prop::DontDelete)) return false;
         elements_[*i].reset();
         return true;
     }
@@ -172,7 +219,20 @@ bool ArrayObject::delete_special(Interpreter&, std::string_view name)
 void ArrayObject::special_keys(Interpreter&, std::vector<std::string>& out)
 {
     for (size_t i = 0; i < elements_.size(); ++i)
-        if (elements_[i]) out.push_back(std::to_string(i));
+        if (elements_[i] && !(info(i).flags & prop::DontEnum)) out.push_back(std::to_string(i));
+}
+
+void ArrayObject::enumerable_keys(Interpreter& in, std::vector<std::string>& out)
+{
+    // Elements and named properties merged by when they were made.
+    std::vector<std::pair<uint32_t, std::string>> keys;
+    for (size_t i = 0; i < elements_.size(); ++i)
+        if (elements_[i] && !(info(i).flags & prop::DontEnum)) keys.emplace_back(info(i).order, std::to_string(i));
+    props_.for_each([&](Property& p) {
+        if (!(p.flags & prop::DontEnum) && property_visible(p.flags, in.version())) keys.emplace_back(p.order, p.name);
+    });
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& k : keys) out.push_back(std::move(k.second));
 }
 
 void ArrayObject::trace(Tracer& tracer)

@@ -42,6 +42,7 @@ struct Property {
     FunctionObject* setter = nullptr;
     uint32_t flags = 0;
     int32_t next_same_key = -1;  // next property whose name differs only in case
+    uint32_t order = 0;          // when it was made, among the object's properties and elements
     bool alive = true;
 };
 
@@ -59,10 +60,13 @@ public:
             if (p.alive) f(p);
     }
     size_t size() const { return props_.size() - dead_; }
+    // The next creation stamp; array elements take theirs from the same count.
+    uint32_t take_order() { return next_order_++; }
 
 private:
     void rebuild_index();
 
+    uint32_t next_order_ = 0;
     std::vector<Property> props_;
     std::unordered_map<std::string, int32_t> index_;  // lowercased name → first property
     size_t dead_ = 0;
@@ -88,6 +92,8 @@ public:
     virtual bool set_special(Interpreter&, std::string_view, const Value&) { return false; }
     virtual bool delete_special(Interpreter&, std::string_view) { return false; }
     virtual void special_keys(Interpreter&, std::vector<std::string>&) {}
+    // The names for-in lists on this object itself, oldest first.
+    virtual void enumerable_keys(Interpreter& in, std::vector<std::string>& out);
 
     void trace(Tracer& tracer) override;
 
@@ -115,6 +121,9 @@ public:
     Value primitive;
 };
 
+// An array keeps its elements apart from its other properties, but they behave as properties:
+// each has its creation stamp and its ASSetPropFlags flags, and `length` holds what a script
+// assigned to it (cutting the elements to that number).
 class ArrayObject : public Object {
 public:
     static constexpr size_t kMaxDense = 1u << 24;
@@ -126,20 +135,34 @@ public:
     Value at(size_t i) const { return i < elements_.size() && elements_[i] ? *elements_[i] : Value(); }
     bool has(size_t i) const { return i < elements_.size() && elements_[i].has_value(); }
     void set(size_t i, Value v);
-    void push(Value v) { if (elements_.size() < kMaxDense) elements_.emplace_back(std::move(v)); }
+    void push(Value v) { if (elements_.size() < kMaxDense) set(elements_.size(), std::move(v)); }
     std::vector<std::optional<Value>>& elements() { return elements_; }
+    // ASSetPropFlags on an element; false when there is no such element.
+    bool set_element_flags(std::string_view name, uint32_t set, uint32_t clear);
 
     bool get_special(Interpreter& in, std::string_view name, Value& out) override;
     bool set_special(Interpreter& in, std::string_view name, const Value& v) override;
     bool delete_special(Interpreter& in, std::string_view name) override;
     void special_keys(Interpreter& in, std::vector<std::string>& out) override;
+    void enumerable_keys(Interpreter& in, std::vector<std::string>& out) override;
     void trace(Tracer& tracer) override;
 
     // The index a property name denotes, if it is a canonical array index.
     static std::optional<size_t> index_of(std::string_view name);
 
 private:
+    struct ElementInfo {
+        uint32_t order = 0;
+        uint32_t flags = 0;
+    };
+    // Builtins that move elements about leave the infos short or stale; they are read as new.
+    ElementInfo& info(size_t i);
+    void assign_length(Interpreter& in, const Value& v);
+
     std::vector<std::optional<Value>> elements_;
+    std::vector<ElementInfo> infos_;
+    std::optional<Value> length_value_;  // what a script assigned, while the size stays as it left it
+    size_t length_size_ = 0;
 };
 
 class Scope;

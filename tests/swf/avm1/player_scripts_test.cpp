@@ -157,6 +157,30 @@ INSTANTIATE_TEST_SUITE_P(
                     PropertyCase{"_visible", V::null(), "true"}, PropertyCase{"_currentframe", 5, "1"}),
     [](const auto& info) { return std::string(info.param.property + 1) + "_" + std::to_string(info.index); });
 
+// A clip converts as any object (its valueOf gives itself) except as a string, where it
+// reads as its target path; a path inside with(clip) starts at that clip.
+TEST(ScriptClips, ConvertAsObjectsAndStartPathsInsideWith)
+{
+    MovieBuilder m;
+    SpriteBuilder s;
+    s.show_frame();
+    swf::PlaceOptions place;
+    place.character = m.sprite(s);
+    place.name = "mc";
+    m.place(place);
+    Asm a;
+    a.push("mc").get_variable().push(1).op(ActionCode::Add2).trace();
+    a.push("mc").get_variable().push("x").op(ActionCode::Add2).trace();
+    a.push("mc").get_variable().push("_level0.mc").op(ActionCode::Equals2).trace();
+    a.push({"v", "root's"}).set_variable();
+    Asm inside;
+    inside.push("_parent.v").get_variable().trace();
+    a.push("mc").get_variable().with(inside);
+    m.actions(a).show_frame();
+    Playing run(m);
+    EXPECT_EQ(run.play(1), "NaN\n_level0.mcx\nfalse\nroot's\n");
+}
+
 TEST(ScriptClips, AttachDuplicateAndRemoveRunTheirEvents)
 {
     MovieBuilder m;

@@ -83,6 +83,7 @@ const ScriptCase kCases[] = {
          a.push({"o", 0}).op(ActionCode::InitObject).set_variable();
          a.push("o").get_variable().push("__proto__").push("proto").get_variable().op(ActionCode::SetMember);
          a.push("o").get_variable().push({"a", 1}).op(ActionCode::SetMember);
+         // The own p1 hides the prototype's and is listed in its own place.
          a.push("o").get_variable().push({"p1", 3}).op(ActionCode::SetMember);
          trace_keys(a, "o");
          // An array's elements are older than the properties set on it.
@@ -90,7 +91,7 @@ const ScriptCase kCases[] = {
          a.push("arr").get_variable().push({"x", 1}).op(ActionCode::SetMember);
          trace_keys(a, "arr");
      },
-     "p1\np2\na\nx\n1\n0\n"},
+     "p2\np1\na\nx\n1\n0\n"},
     {"Add2ConcatenatesWhenEitherIsAString", 6,
      binary({{1, 2}, {"1", 2}, {1, "x"}, {true, 1}, {V::undefined(), "a"}}, ActionCode::Add2), "3\n12\n1x\n2\na\n"},
     {"Swf4AddIsNumericAndBooleansPrintAsDigits", 4,
@@ -334,6 +335,16 @@ const ScriptCase kCases[] = {
          a.trace();
      },
      "1,10,9\n1,9,10\n0\n"},
+    {"SubstrWithANegativeCountCountsFromTheEndOfTheWholeString", 6,
+     [](Asm& a) {
+         a.push({"s", "abcdef"}).op(ActionCode::DefineLocal);
+         for (auto [from, count] : {std::pair{0, -1}, {1, -4}, {1, -1}, {-6, -1}, {0, -6}}) {
+             a.push({count, from});
+             call_method(a, "s", "substr", 2);
+             a.trace();
+         }
+     },
+     "abcde\nbc\n\nabcde\n\n"},
     {"StringMethods", 6,
      [](Asm& a) {
          a.push({"s", "Hello, world"}).op(ActionCode::DefineLocal);
@@ -458,6 +469,90 @@ const ScriptCase kCases[] = {
          a.push("o").get_variable().push("k").op(ActionCode::GetMember).trace();
      },
      "1\nfalse\nundefined\n"},
+    {"ObjectsConvertByValueOfAlone", 6,
+     [](Asm& a) {
+         // valueOf gives the object itself: numbers see NaN, strings the object's toString.
+         Asm to_string;
+         to_string.push("t").op(ActionCode::Return);
+         a.push({"o", "toString"}).define_function("", {}, to_string).push(1).op(ActionCode::InitObject).set_variable();
+         a.push("o").get_variable().push(1).op(ActionCode::Add2).trace();
+         a.push("o").get_variable().push("x").op(ActionCode::Add2).trace();
+         a.push("o").get_variable().push(1).op(ActionCode::Subtract).trace();
+         a.push({"t", "o"}).get_variable().op(ActionCode::Equals2).trace();
+         a.push({1, 1, 1}).op(ActionCode::InitArray).push(1).op(ActionCode::Equals2).trace();
+         a.push({1, 1, 1}).op(ActionCode::InitArray).push(0).op(ActionCode::BitOr).trace();
+     },
+     "NaN\ntx\nNaN\nfalse\nfalse\n0\n"},
+    {"CallAndApplyInSwf5WithNullThisBeingTheGlobalObject", 5,
+     [](Asm& a) {
+         Asm body;
+         body.push("this").get_variable().op(ActionCode::Return);
+         a.push("f").define_function("", {}, body).set_variable();
+         a.push({V::null(), 1}).push("f").get_variable().push("call").op(ActionCode::CallMethod);
+         a.push("_global_probe").push(1).op(ActionCode::SetMember);
+         a.push("_global_probe").get_variable().trace();
+         a.push({5, 1}).push("f").get_variable().push("apply").op(ActionCode::CallMethod).op(ActionCode::TypeOf).trace();
+     },
+     "1\nobject\n"},
+    {"AddPropertyComesWithSwf6", 5,
+     [](Asm& a) {
+         a.push({"o", 0}).op(ActionCode::InitObject).set_variable();
+         a.push("o").get_variable().push("addProperty").op(ActionCode::GetMember).op(ActionCode::TypeOf).trace();
+     },
+     "undefined\n"},
+    {"ArrayLengthKeepsWhatWasAssignedAndCutsTheElements", 6,
+     [](Asm& a) {
+         auto fresh = [&] { a.push({"a", 3, 2, 1, 3}).op(ActionCode::InitArray).set_variable(); };
+         auto show = [&] {
+             a.push("a").get_variable().push("length").op(ActionCode::GetMember).trace();
+             a.push("a").get_variable().op(ActionCode::ToString).trace();
+         };
+         for (V length : {V(2.5), V("s"), V(-3), V(5)}) {
+             fresh();
+             a.push("a").get_variable().push({"length", length}).op(ActionCode::SetMember);
+             show();
+         }
+         // A new element past the length sets it again.
+         a.push("a").get_variable().push({6, "x"}).op(ActionCode::SetMember);
+         a.push("a").get_variable().push("length").op(ActionCode::GetMember).trace();
+         // Elements take ASSetPropFlags: read-only, undeletable, hidden.
+         fresh();
+         a.push({0, 4, "0"}).push("a").get_variable();
+         call_function(a, "ASSetPropFlags", 4);
+         a.pop();
+         a.push({0, 2, "1"}).push("a").get_variable();
+         call_function(a, "ASSetPropFlags", 4);
+         a.pop();
+         a.push("a").get_variable().push({"0", "changed"}).op(ActionCode::SetMember);
+         a.push("a").get_variable().push({"length", 0}).op(ActionCode::SetMember);
+         show();
+         a.push({0, 1, "1"}).push("a").get_variable();
+         call_function(a, "ASSetPropFlags", 4);
+         a.pop();
+         a.push("a").get_variable().push({"b", 1}).op(ActionCode::SetMember);
+         trace_keys(a, "a");
+     },
+     "2.5\n1,2\ns\n\n-3\n\n5\n1,2,3,,\n7\n0\n\nb\n"},
+    {"ArrayElementsListInCreationOrderAmongProperties", 6,
+     [](Asm& a) {
+         a.push({"a", 0}).op(ActionCode::InitArray).set_variable();
+         a.push("a").get_variable().push({"b", 1}).op(ActionCode::SetMember);
+         a.push("a").get_variable().push({"10", 1}).op(ActionCode::SetMember);
+         a.push("a").get_variable().push({"c", 1}).op(ActionCode::SetMember);
+         a.push("a").get_variable().push({"0", 1}).op(ActionCode::SetMember);
+         trace_keys(a, "a");
+     },
+     "0\nc\n10\nb\n"},
+    {"ChrAndOrdAreUnicodeFromSwf6", 6,
+     [](Asm& a) {
+         a.push(233).op(ActionCode::AsciiToChar).trace();
+         a.push(1000).op(ActionCode::AsciiToChar).op(ActionCode::CharToAscii).trace();
+         a.push(65601).op(ActionCode::AsciiToChar).trace();
+     },
+     "\xC3\xA9\n1000\nA\n"},
+    {"ChrIsAByteBeforeSwf6", 5,
+     [](Asm& a) { a.push(1000).op(ActionCode::AsciiToChar).op(ActionCode::CharToAscii).trace(); },
+     "232\n"},
     {"FscommandUrlsGoToTheHost", 6,
      [](Asm& a) {
          a.fscommand("quit", "now");

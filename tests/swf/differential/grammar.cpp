@@ -1,0 +1,840 @@
+// Writes AVM1 movies from a small grammar of cases: expressions over every pair of value types
+// and operator, conversions, property access and enumeration, prototypes, the `this` of each
+// call form and identifiers written in other cases. Each case prints its number and result, so
+// two players' traces can be compared line by line.
+#include "tests/swf/differential/grammar.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace differential {
+namespace {
+
+using Asm = swf::ActionAssembler;
+using V = Asm::Value;
+using swf::ActionCode;
+
+// splitmix64: the same numbers on every platform, unlike the standard distributions.
+class Rng {
+public:
+    explicit Rng(std::uint64_t seed) : m_state(seed) {}
+    std::uint64_t next()
+    {
+        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
+    bool chance(unsigned percent) { return below(100) < percent; }
+    template <typename T>
+    const T& pick(const std::vector<T>& items) { return items[below(items.size())]; }
+
+private:
+    std::uint64_t m_state;
+};
+
+// An expression: how it reads and the actions that leave its value on the stack.
+struct Expr {
+    std::string text;
+    std::function<void(Asm&)> emit;
+};
+
+struct BinaryOp {
+    const char* text;      // written between the operands
+    std::vector<ActionCode> codes; // run after both operands are on the stack
+    int min_version;
+    bool swap = false;     // operands pushed right first (a > b as b < a)
+};
+
+struct UnaryOp {
+    const char* format;    // '$' stands for the operand
+    std::function<void(Asm&, const Expr&)> emit;
+    int min_version;
+};
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+std::string quoted(const std::string& s)
+{
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else if (c == '"') out += "\\\"";
+        else out += c;
+    }
+    return out + "\"";
+}
+
+void call_function(Asm& a, const std::string& name, int argc)
+{
+    a.push(argc).push(name).op(ActionCode::CallFunction);
+}
+
+class Generator {
+public:
+    Generator(std::uint64_t seed) : m_rng(seed)
+    {
+        static const int versions[] = {4, 5, 5, 6, 6, 6, 6};
+        m_version = versions[m_rng.below(7)];
+    }
+
+    GeneratedMovie run()
+    {
+        GeneratedMovie out;
+        out.version = m_version;
+        swf::MovieOptions options;
+        options.version = static_cast<std::uint8_t>(m_version);
+        swf::MovieBuilder movie(options);
+        swf::SpriteBuilder empty;
+        empty.show_frame();
+        std::uint16_t sprite = movie.sprite(empty);
+        swf::PlaceOptions place;
+        place.depth = 1;
+        place.character = sprite;
+        place.name = "mc";
+        movie.place(place);
+
+        m_code.stop();
+        if (m_version >= 5)
+            prologue();
+        int count = 50 + static_cast<int>(m_rng.below(30));
+        for (int i = 0; i < count; ++i)
+            one_case();
+        movie.actions(m_code);
+        movie.show_frame();
+        out.movie = std::move(movie);
+        out.cases = std::move(m_cases);
+        return out;
+    }
+
+private:
+    // ---- values ----
+    Expr number(double d)
+    {
+        std::string text;
+        if (std::isnan(d)) text = "NaN";
+        else if (std::isinf(d)) text = d > 0 ? "Infinity" : "-Infinity";
+        else if (d == 0 && std::signbit(d)) text = "-0";
+        else {
+            char buf[40];
+            std::snprintf(buf, sizeof buf, "%.15g", d);
+            text = buf;
+        }
+        if (m_version < 5)
+            return {text, [d](Asm& a) { a.push(V::float32(static_cast<float>(d))); }};
+        bool whole = std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 2147483648.0 && !(d == 0 && std::signbit(d));
+        if (whole && m_rng.chance(50)) {
+            int i = static_cast<int>(d);
+            return {text, [i](Asm& a) { a.push(i); }};
+        }
+        return {text, [d](Asm& a) { a.push(d); }};
+    }
+
+    Expr string(const std::string& s)
+    {
+        return {quoted(s), [s](Asm& a) { a.push(s); }};
+    }
+
+    Expr variable(const std::string& name)
+    {
+        return {name, [name](Asm& a) { a.push(name).get_variable(); }};
+    }
+
+    Expr atom()
+    {
+        static const std::vector<double> numbers = {0, -0.0, 1, -1, 2, 0.5, 1.5, -2.5, 7, 10, 255, 1e21, 1e-7,
+            2147483647.0, 2147483648.0, -2147483649.0, 4294967296.0, kNaN, kInf, -kInf, 0.1, 3.999};
+        static const std::vector<std::string> strings = {"", " ", "0", "1", "-1", " 1", "1 ", "\n2", "1.5", "1e3", ".5",
+            "5.", "0x1A", "0x", "010", "-010", "08", "abc", "ABC", "true", "false", "NaN", "Infinity", "-Infinity", "null",
+            "undefined", "+3", "0.0", "1,5", "12abc", "-0", "1e400", "[object Object]", "_level0.mc", "\t7"};
+        static const std::vector<std::string> objects = {"o_plain", "o_val5", "o_valstr", "o_str7", "o_valobj",
+            "arr_empty", "arr_one", "arr_two", "fn", "num5", "str5", "boolF", "str_empty", "mc", "_root", "o_host"};
+        std::size_t kind = m_rng.below(m_version >= 5 ? 10 : 8);
+        if (kind < 4)
+            return number(m_rng.pick(numbers));
+        if (kind < 8)
+            return string(m_rng.pick(strings));
+        // SWF 5 and later: the other types.
+        switch (m_rng.below(8)) {
+        case 0: return {"undefined", [](Asm& a) { a.push(V::undefined()); }};
+        case 1: return {"null", [](Asm& a) { a.push(V::null()); }};
+        case 2: return {"true", [](Asm& a) { a.push(true); }};
+        case 3: return {"false", [](Asm& a) { a.push(false); }};
+        case 4: return {"new Object()", [](Asm& a) { a.push(0).push("Object").op(ActionCode::NewObject); }};
+        case 5:
+            if (m_version >= 6)
+                return variable("_global");
+            [[fallthrough]];
+        default: return variable(m_rng.pick(objects));
+        }
+    }
+
+    // ---- operators ----
+    const std::vector<BinaryOp>& binary_ops()
+    {
+        static const std::vector<BinaryOp> ops = {
+            {"Add4", {ActionCode::Add}, 4}, {"-", {ActionCode::Subtract}, 4}, {"*", {ActionCode::Multiply}, 4},
+            {"/", {ActionCode::Divide}, 4}, {"Equals4", {ActionCode::Equals}, 4}, {"Less4", {ActionCode::Less}, 4},
+            {"and", {ActionCode::And}, 4}, {"or", {ActionCode::Or}, 4}, {"eq", {ActionCode::StringEquals}, 4},
+            {"lt", {ActionCode::StringLess}, 4}, {"add", {ActionCode::StringAdd}, 4},
+            {"+", {ActionCode::Add2}, 5}, {"%", {ActionCode::Modulo}, 5}, {"==", {ActionCode::Equals2}, 5},
+            {"!=", {ActionCode::Equals2, ActionCode::Not}, 5}, {"<", {ActionCode::Less2}, 5},
+            {">", {ActionCode::Less2}, 5, true}, {">=", {ActionCode::Less2, ActionCode::Not}, 5},
+            {"&", {ActionCode::BitAnd}, 5}, {"|", {ActionCode::BitOr}, 5}, {"^", {ActionCode::BitXor}, 5},
+            {"<<", {ActionCode::BitLShift}, 5}, {">>", {ActionCode::BitRShift}, 5}, {">>>", {ActionCode::BitURShift}, 5},
+            {"===", {ActionCode::StrictEquals}, 6}, {"!==", {ActionCode::StrictEquals, ActionCode::Not}, 6},
+            {"Greater6", {ActionCode::Greater}, 6}, {"gt", {ActionCode::StringGreater}, 6},
+            {"+", {ActionCode::Add2}, 5}, {"==", {ActionCode::Equals2}, 5}, {"<", {ActionCode::Less2}, 5},
+            {"===", {ActionCode::StrictEquals}, 6},
+        };
+        return ops;
+    }
+
+    const std::vector<UnaryOp>& unary_ops()
+    {
+        auto fn = [](std::string name) {
+            return [name](Asm& a, const Expr& x) {
+                x.emit(a);
+                call_function(a, name, 1);
+            };
+        };
+        auto method = [](std::string name) {
+            return [name](Asm& a, const Expr& x) {
+                a.push(0);
+                x.emit(a);
+                a.push(name).op(ActionCode::CallMethod);
+            };
+        };
+        auto code = [](ActionCode c) {
+            return [c](Asm& a, const Expr& x) {
+                x.emit(a);
+                a.op(c);
+            };
+        };
+        static const std::vector<UnaryOp> ops = {
+            {"!$", code(ActionCode::Not), 4},
+            {"int($)", code(ActionCode::ToInteger), 4},
+            {"length($)", code(ActionCode::StringLength), 4},
+            {"mblength($)", code(ActionCode::MBStringLength), 4},
+            {"ord($)", code(ActionCode::CharToAscii), 4},
+            {"chr($)", code(ActionCode::AsciiToChar), 4},
+            {"substring($, 2, 2)", [](Asm& a, const Expr& x) {
+                 x.emit(a);
+                 a.push(2).push(2).op(ActionCode::StringExtract);
+             }, 4},
+            {"($ ? \"T\" : \"F\")", [](Asm& a, const Expr& x) {
+                 auto yes = a.new_label();
+                 auto end = a.new_label();
+                 x.emit(a);
+                 a.if_true(yes).push("F").jump(end).bind(yes).push("T").bind(end);
+             }, 4},
+            {"ToNumber($)", code(ActionCode::ToNumber), 5},
+            {"ToString($)", code(ActionCode::ToString), 5},
+            {"typeof $", code(ActionCode::TypeOf), 5},
+            {"++$", code(ActionCode::Increment), 5},
+            {"--$", code(ActionCode::Decrement), 5},
+            {"Number($)", fn("Number"), 5},
+            {"String($)", fn("String"), 5},
+            {"Boolean($)", fn("Boolean"), 5},
+            {"parseInt($)", fn("parseInt"), 5},
+            {"parseFloat($)", fn("parseFloat"), 5},
+            {"isNaN($)", fn("isNaN"), 5},
+            {"isFinite($)", fn("isFinite"), 5},
+            {"$.toString()", method("toString"), 5},
+            {"$.valueOf()", method("valueOf"), 5},
+            {"$.length", [](Asm& a, const Expr& x) {
+                 x.emit(a);
+                 a.push("length").op(ActionCode::GetMember);
+             }, 5},
+            {"~$", [](Asm& a, const Expr& x) {
+                 x.emit(a);
+                 a.push(4294967295.0).op(ActionCode::BitXor);
+             }, 5},
+            {"parseInt($, 16)", [](Asm& a, const Expr& x) {
+                 a.push(16);
+                 x.emit(a);
+                 call_function(a, "parseInt", 2);
+             }, 5},
+            {"Math.floor($)", [](Asm& a, const Expr& x) {
+                 x.emit(a);
+                 a.push(1).push("Math").get_variable().push("floor").op(ActionCode::CallMethod);
+             }, 5},
+        };
+        return ops;
+    }
+
+    Expr binary(const Expr& lhs, const Expr& rhs)
+    {
+        const BinaryOp* op;
+        do {
+            op = &m_rng.pick(binary_ops());
+        } while (op->min_version > m_version);
+        BinaryOp o = *op;
+        return {"(" + lhs.text + " " + o.text + " " + rhs.text + ")", [o, lhs, rhs](Asm& a) {
+                    lhs.emit(a);
+                    rhs.emit(a);
+                    if (o.swap)
+                        a.op(ActionCode::StackSwap);
+                    for (ActionCode c : o.codes)
+                        a.op(c);
+                }};
+    }
+
+    Expr unary(const Expr& x)
+    {
+        const UnaryOp* op;
+        do {
+            op = &m_rng.pick(unary_ops());
+        } while (op->min_version > m_version);
+        std::string text = op->format;
+        text.replace(text.find('$'), 1, x.text);
+        auto emit = op->emit;
+        return {text, [emit, x](Asm& a) { emit(a, x); }};
+    }
+
+    Expr expression(int depth)
+    {
+        std::size_t kind = m_rng.below(10);
+        if (depth == 0 || kind < 2)
+            return atom();
+        if (kind < 4)
+            return unary(expression(depth - 1));
+        return binary(depth > 1 && m_rng.chance(30) ? expression(depth - 1) : atom(), m_rng.chance(20) ? expression(depth - 1) : atom());
+    }
+
+    // ---- the movie's fixed values ----
+    Expr function_literal(const Asm& body, const std::vector<std::string>& params = {})
+    {
+        return {"function", [body, params](Asm& a) { a.define_function("", params, body); }};
+    }
+
+    Expr returning(const Expr& value)
+    {
+        Asm body;
+        value.emit(body);
+        body.op(ActionCode::Return);
+        return function_literal(body);
+    }
+
+    Expr object_with(const std::vector<std::pair<std::string, Expr>>& members)
+    {
+        return {"{...}", [members](Asm& a) {
+                    for (const auto& [name, value] : members) {
+                        a.push(name);
+                        value.emit(a);
+                    }
+                    a.push(static_cast<int>(members.size())).op(ActionCode::InitObject);
+                }};
+    }
+
+    Expr construct(const std::string& ctor, const Expr& arg)
+    {
+        return {"new " + ctor + "(" + arg.text + ")", [ctor, arg](Asm& a) {
+                    arg.emit(a);
+                    a.push(1).push(ctor).op(ActionCode::NewObject);
+                }};
+    }
+
+    void set(const std::string& name, const Expr& value)
+    {
+        m_code.push(name);
+        value.emit(m_code);
+        m_code.set_variable();
+    }
+
+    void set_member(const std::string& object, const std::string& name, const Expr& value)
+    {
+        m_code.push(object).get_variable().push(name);
+        value.emit(m_code);
+        m_code.op(ActionCode::SetMember);
+    }
+
+    void prologue()
+    {
+        Asm this_body;
+        this_body.push("this").get_variable().op(ActionCode::Return);
+        set("getThis", function_literal(this_body));
+        set("o_plain", {"", [](Asm& a) { a.push(0).push("Object").op(ActionCode::NewObject); }});
+        set("o_val5", object_with({{"valueOf", returning(number(5))}}));
+        set("o_valstr", object_with({{"valueOf", returning(string("3"))}}));
+        set("o_str7", object_with({{"toString", returning(string("7"))}}));
+        set("o_valobj", object_with({{"valueOf", returning(variable("this"))}, {"toString", returning(string("t"))}}));
+        set("o_host", object_with({{"getThis", variable("getThis")}}));
+        set("arr_empty", {"", [](Asm& a) { a.push(0).op(ActionCode::InitArray); }});
+        set("arr_one", {"", [](Asm& a) { a.push(1).push(1).op(ActionCode::InitArray); }});
+        set("arr_two", {"", [](Asm& a) { a.push(2).push(1).push(2).op(ActionCode::InitArray); }});
+        set("fn", function_literal(Asm()));
+        set("num5", construct("Number", number(5)));
+        set("str5", construct("String", string("5")));
+        set("boolF", construct("Boolean", {"false", [](Asm& a) { a.push(false); }}));
+        set("str_empty", construct("String", string("")));
+        set_member("mc", "getThis", variable("getThis"));
+    }
+
+    // ---- cases ----
+    // Prints "#n type" (SWF 4: "#n") and then the value.
+    void result(const Expr& e)
+    {
+        std::string id = "#" + std::to_string(m_cases.size());
+        m_cases.push_back(e.text);
+        if (m_version < 5) {
+            m_code.push(id).trace();
+            e.emit(m_code);
+            m_code.trace();
+            return;
+        }
+        m_code.push(id + " ");
+        e.emit(m_code);
+        m_code.store_register(1).op(ActionCode::TypeOf).op(ActionCode::Add2).trace();
+        m_code.push(V::reg(1)).trace();
+    }
+
+    void one_case()
+    {
+        std::size_t family = m_rng.below(100);
+        if (m_version < 5) {
+            if (family < 85) result(expression(2));
+            else case_insensitive_names();
+            return;
+        }
+        if (family < 45) result(expression(2));
+        else if (family < 53) enumeration();
+        else if (family < 60) prototypes();
+        else if (family < 67) this_forms();
+        else if (family < 74) case_insensitive_names();
+        else if (family < 82) string_methods();
+        else if (family < 88) array_methods();
+        else if (family < 94) watches_and_properties();
+        else paths_and_scopes();
+    }
+
+    // A method of String.prototype on a string atom with atoms for arguments.
+    void string_methods()
+    {
+        static const std::vector<std::pair<std::string, int>> methods = {{"charAt", 1}, {"charCodeAt", 1}, {"indexOf", 2},
+            {"lastIndexOf", 2}, {"substr", 2}, {"substring", 2}, {"slice", 2}, {"split", 1}, {"toUpperCase", 0},
+            {"toLowerCase", 0}, {"concat", 2}};
+        static const std::vector<std::string> subjects = {"Hello, World", "abcabc", "", "1,2,,3", "a b"};
+        auto [method, max_args] = m_rng.pick(methods);
+        std::string subject = m_rng.pick(subjects);
+        int argc = max_args == 0 ? 0 : 1 + static_cast<int>(m_rng.below(static_cast<std::size_t>(max_args)));
+        std::vector<Expr> args;
+        for (int i = 0; i < argc; ++i)
+            args.push_back(m_rng.chance(60) ? number(m_rng.pick(std::vector<double>{0, 1, 2, -1, -3, 5, 100, 1.5, kNaN})) : atom());
+        std::string text = quoted(subject) + "." + method + "(";
+        for (int i = 0; i < argc; ++i)
+            text += (i ? ", " : "") + args[static_cast<std::size_t>(i)].text;
+        text += ")";
+        result({text, [args, subject, method](Asm& a) {
+                    for (auto it = args.rbegin(); it != args.rend(); ++it)
+                        it->emit(a);
+                    a.push(static_cast<int>(args.size())).push(subject).push(method).op(ActionCode::CallMethod);
+                }});
+    }
+
+    // Array methods on an array of atoms, printed through join.
+    void array_methods()
+    {
+        std::size_t n = 1 + m_rng.below(4);
+        std::vector<Expr> items;
+        for (std::size_t i = 0; i < n; ++i)
+            items.push_back(m_rng.chance(50) ? small_value() : atom());
+        static const std::vector<std::pair<std::string, int>> methods = {{"join", 1}, {"sort", 0}, {"reverse", 0},
+            {"slice", 2}, {"concat", 1}, {"splice", 2}, {"pop", 0}, {"shift", 0}, {"push", 1}, {"unshift", 1},
+            {"toString", 0}};
+        auto [method, max_args] = m_rng.pick(methods);
+        int argc = max_args == 0 ? 0 : static_cast<int>(m_rng.below(static_cast<std::size_t>(max_args) + 1));
+        std::vector<Expr> args;
+        for (int i = 0; i < argc; ++i)
+            args.push_back(m_rng.chance(60) ? number(m_rng.pick(std::vector<double>{0, 1, -1, 2, 10})) : atom());
+        std::string list = fresh("ar");
+        set(list, {"", [items](Asm& a) {
+                       for (auto it = items.rbegin(); it != items.rend(); ++it)
+                           it->emit(a);
+                       a.push(static_cast<int>(items.size())).op(ActionCode::InitArray);
+                   }});
+        std::string text = list + " = [";
+        for (std::size_t i = 0; i < items.size(); ++i)
+            text += (i ? ", " : "") + items[i].text;
+        text += "]; r = " + list + "." + method + "(";
+        for (int i = 0; i < argc; ++i)
+            text += (i ? ", " : "") + args[static_cast<std::size_t>(i)].text;
+        text += ")";
+        std::string r = list + "r";
+        m_code.push(r);
+        for (auto it = args.rbegin(); it != args.rend(); ++it)
+            it->emit(m_code);
+        m_code.push(argc).push(list).get_variable().push(method).op(ActionCode::CallMethod).set_variable();
+        result({text + "; r", [r](Asm& a) { a.push(r).get_variable(); }});
+        result({text + "; " + list + ".join(\"|\")", [list](Asm& a) {
+                    a.push("|").push(1).push(list).get_variable().push("join").op(ActionCode::CallMethod);
+                }});
+    }
+
+    // watch and addProperty: what an assignment leaves and what the callbacks see.
+    void watches_and_properties()
+    {
+        std::string obj = fresh("w");
+        set(obj, {"", [](Asm& a) { a.push(0).push("Object").op(ActionCode::NewObject); }});
+        Expr first = small_value(), second = small_value();
+        if (m_rng.chance(50)) {
+            // watch(name, callback(prop, old, new, data)): the callback's result is stored.
+            Asm body;
+            body.push("prop").get_variable().push(":").op(ActionCode::Add2).push("old").get_variable().op(ActionCode::Add2);
+            body.push(">").op(ActionCode::Add2).push("nv").get_variable().op(ActionCode::Add2).trace();
+            body.push("nv").get_variable().push("data").get_variable().op(ActionCode::Add2).op(ActionCode::Return);
+            bool before = m_rng.chance(50);
+            bool unwatch = m_rng.chance(25);
+            if (before)
+                set_member(obj, "p", first);
+            Expr callback = function_literal(body, {"prop", "old", "nv", "data"});
+            m_code.push("!");
+            callback.emit(m_code);
+            m_code.push("p").push(3).push(obj).get_variable().push("watch").op(ActionCode::CallMethod).pop();
+            set_member(obj, "p", second);
+            if (unwatch) {
+                m_code.push("p").push(1).push(obj).get_variable().push("unwatch").op(ActionCode::CallMethod).pop();
+                set_member(obj, "p", first);
+            }
+            std::string text = obj + " = {}; " + (before ? obj + ".p = " + first.text + "; " : "") + obj +
+                               ".watch(\"p\", cb, \"!\"); " + obj + ".p = " + second.text + "; " +
+                               (unwatch ? obj + ".unwatch(\"p\"); " + obj + ".p = " + first.text + "; " : "") + obj + ".p";
+            result({text, [obj](Asm& a) { a.push(obj).get_variable().push("p").op(ActionCode::GetMember); }});
+        } else {
+            // addProperty(name, getter, setter) with the setter keeping the value elsewhere.
+            Asm getter, setter;
+            getter.push("this").get_variable().push("store").op(ActionCode::GetMember).push("g").op(ActionCode::Add2).op(ActionCode::Return);
+            setter.push("this").get_variable().push("store").push("v").get_variable().op(ActionCode::SetMember);
+            bool no_setter = m_rng.chance(25);
+            if (no_setter)
+                m_code.push(V::null());
+            else
+                function_literal(setter, {"v"}).emit(m_code);
+            function_literal(getter).emit(m_code);
+            m_code.push("q").push(3).push(obj).get_variable().push("addProperty").op(ActionCode::CallMethod).pop();
+            set_member(obj, "q", first);
+            std::string text = obj + ".addProperty(\"q\", get, " + (no_setter ? "null" : "set") + "); " + obj + ".q = " + first.text + "; ";
+            std::size_t query = m_rng.below(3);
+            if (query == 0)
+                result({text + obj + ".q", [obj](Asm& a) { a.push(obj).get_variable().push("q").op(ActionCode::GetMember); }});
+            else if (query == 1)
+                result({text + obj + ".store", [obj](Asm& a) { a.push(obj).get_variable().push("store").op(ActionCode::GetMember); }});
+            else
+                result({text + "delete " + obj + ".q; " + obj + ".q", [obj](Asm& a) {
+                            a.push(obj).get_variable().push("q").op(ActionCode::Delete).pop();
+                            a.push(obj).get_variable().push("q").op(ActionCode::GetMember);
+                        }});
+        }
+    }
+
+    // Variables named by path, and the scope chain inside with and functions.
+    void paths_and_scopes()
+    {
+        std::string name = fresh("pv");
+        Expr value = small_value();
+        static const std::vector<std::string> setters = {"", "_root.", "/:", "mc.", "/mc:", "_root.mc.", "_level0.", "this."};
+        std::string where = m_rng.pick(setters);
+        set(where + name, value);
+        static const std::vector<std::string> readers = {"", "_root.", "/:", "mc.", "mc:", "/mc:", "_root.mc.", "_level0.", "_parent.", "this.", "_global."};
+        std::string from = m_rng.pick(readers);
+        std::size_t shape = m_rng.below(3);
+        std::string text = where + name + " = " + value.text + "; ";
+        if (shape == 0) {
+            result({text + from + name, [from, name](Asm& a) { a.push(from + name).get_variable(); }});
+        } else if (shape == 1) {
+            // Read from inside a function defined here.
+            Asm body;
+            body.push(from + name).get_variable().op(ActionCode::Return);
+            std::string fn = name + "f";
+            set(fn, function_literal(body));
+            result({text + "function() { return " + from + name + "; }()", [fn](Asm& a) { call_function(a, fn, 0); }});
+        } else {
+            // Read inside with(mc), where mc's variables come first.
+            Asm body;
+            body.push(from + name).get_variable().store_register(2).pop();
+            result({text + "with (mc) " + from + name, [body](Asm& a) { a.push("mc").get_variable().with(body).push(V::reg(2)); }});
+        }
+    }
+
+    std::string fresh(const std::string& stem) { return stem + std::to_string(m_cases.size()); }
+
+    Expr small_value()
+    {
+        static const std::vector<double> numbers = {0, 1, 2.5, -3};
+        static const std::vector<std::string> strings = {"", "s", "1"};
+        return m_rng.chance(50) ? number(m_rng.pick(numbers)) : string(m_rng.pick(strings));
+    }
+
+    // for (k in o): which names show, in which order, after sets, deletes, hiding and inheritance.
+    void enumeration()
+    {
+        static const std::vector<std::string> names = {"a", "b", "c", "B", "x1", "10", "2", "0", "length", "toString", "_x", "z"};
+        std::string obj = fresh("e");
+        std::string text;
+        switch (m_rng.below(4)) {
+        case 0:
+        case 1:
+            set(obj, {"", [](Asm& a) { a.push(0).push("Object").op(ActionCode::NewObject); }});
+            text = obj + " = new Object(); ";
+            break;
+        case 2: {
+            int n = static_cast<int>(m_rng.below(3));
+            set(obj, {"", [n](Asm& a) {
+                          for (int i = n; i > 0; --i)
+                              a.push(i);
+                          a.push(n).op(ActionCode::InitArray);
+                      }});
+            text = obj + " = [" + std::to_string(n) + " elements]; ";
+            break;
+        }
+        default:
+            set(obj, function_literal(Asm()));
+            text = obj + " = function() {}; ";
+        }
+        if (m_rng.chance(30)) {
+            std::string proto = obj + "p";
+            set(proto, {"", [](Asm& a) { a.push(0).push("Object").op(ActionCode::NewObject); }});
+            set_member(proto, "p", number(1));
+            set_member(proto, "a", number(2));
+            set_member(obj, "__proto__", variable(proto));
+            text += obj + ".__proto__ = {p, a}; ";
+        }
+        std::size_t count = 1 + m_rng.below(5);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::string name = m_rng.pick(names);
+            set_member(obj, name, small_value());
+            text += obj + "." + name + " = v; ";
+        }
+        if (m_rng.chance(30)) {
+            std::string name = m_rng.pick(names);
+            m_code.push(obj).get_variable().push(name).op(ActionCode::Delete).pop();
+            text += "delete " + obj + "." + name + "; ";
+        }
+        if (m_rng.chance(30)) {
+            std::string name = m_rng.pick(names);
+            int flags = static_cast<int>(m_rng.below(8));
+            m_code.push(0).push(flags).push(name).push(obj).get_variable();
+            call_function(m_code, "ASSetPropFlags", 4);
+            m_code.pop();
+            text += "ASSetPropFlags(" + obj + ", \"" + name + "\", " + std::to_string(flags) + ", 0); ";
+        }
+        std::string list = obj + "s";
+        set(list, string(""));
+        auto loop = m_code.new_label();
+        auto done = m_code.new_label();
+        if (m_version >= 6 && m_rng.chance(70))
+            m_code.push(obj).get_variable().op(ActionCode::Enumerate2);
+        else
+            m_code.push(obj).op(ActionCode::Enumerate);
+        m_code.bind(loop).store_register(0).push(V::null()).op(ActionCode::Equals2).if_true(done);
+        m_code.push(list).push(list).get_variable().push(V::reg(0)).op(ActionCode::Add2).push(",").op(ActionCode::Add2);
+        m_code.set_variable().jump(loop).bind(done);
+        result({text + "for (k in " + obj + ") list += k", [list](Asm& a) { a.push(list).get_variable(); }});
+    }
+
+    // Lookups through __proto__ and constructors' prototypes.
+    void prototypes()
+    {
+        std::string parent = fresh("pa");
+        std::string child = fresh("ch");
+        std::string ctor = fresh("F");
+        set(parent, {"", [](Asm& a) { a.push(0).push("Object").op(ActionCode::NewObject); }});
+        set_member(parent, "n", small_value());
+        set_member(parent, "Shared", number(1));
+        bool constructed = m_rng.chance(50);
+        std::string text = parent + " = {n, Shared}; ";
+        if (constructed) {
+            Asm body;
+            body.push("this").get_variable().push("own").push(3).op(ActionCode::SetMember);
+            set(ctor, function_literal(body));
+            set_member(ctor, "prototype", variable(parent));
+            set(child, {"", [ctor](Asm& a) { a.push(0).push(ctor).op(ActionCode::NewObject); }});
+            text += ctor + " = function() { this.own = 3 }; " + ctor + ".prototype = " + parent + "; " + child + " = new " + ctor + "(); ";
+        } else {
+            set(child, {"", [](Asm& a) { a.push(0).push("Object").op(ActionCode::NewObject); }});
+            set_member(child, "__proto__", variable(parent));
+            text += child + " = {}; " + child + ".__proto__ = " + parent + "; ";
+        }
+        if (m_rng.chance(30)) {
+            set_member(child, "n", string("own"));
+            text += child + ".n = \"own\"; ";
+        }
+        auto member = [child](const std::string& name) -> Expr {
+            return {child + "." + name, [child, name](Asm& a) { a.push(child).get_variable().push(name).op(ActionCode::GetMember); }};
+        };
+        auto call = [](const std::string& obj, const std::string& method, const Expr& arg) -> Expr {
+            return {obj + "." + method + "(" + arg.text + ")", [obj, method, arg](Asm& a) {
+                        arg.emit(a);
+                        a.push(1).push(obj).get_variable().push(method).op(ActionCode::CallMethod);
+                    }};
+        };
+        std::vector<Expr> queries = {
+            member("n"), member("shared"), member("own"), member("__proto__.n"),
+            call(child, "hasOwnProperty", string("n")), call(child, "hasOwnProperty", string("Shared")),
+            call(parent, "isPrototypeOf", variable(child)),
+            {child + ".__proto__ == " + parent, [child, parent](Asm& a) {
+                 a.push(child).get_variable().push("__proto__").op(ActionCode::GetMember).push(parent).get_variable().op(ActionCode::Equals2);
+             }},
+            {child + ".constructor == Object", [child](Asm& a) {
+                 a.push(child).get_variable().push("constructor").op(ActionCode::GetMember).push("Object").get_variable().op(ActionCode::Equals2);
+             }},
+        };
+        if (constructed) {
+            queries.push_back({child + ".constructor == " + ctor, [child, ctor](Asm& a) {
+                                   a.push(child).get_variable().push("constructor").op(ActionCode::GetMember).push(ctor).get_variable().op(ActionCode::Equals2);
+                               }});
+            queries.push_back({child + ".__constructor__ == " + ctor, [child, ctor](Asm& a) {
+                                   a.push(child).get_variable().push("__constructor__").op(ActionCode::GetMember).push(ctor).get_variable().op(ActionCode::Equals2);
+                               }});
+            if (m_version >= 6)
+                queries.push_back({child + " instanceof " + ctor, [child, ctor](Asm& a) {
+                                       a.push(child).get_variable().push(ctor).get_variable().op(ActionCode::InstanceOf);
+                                   }});
+        }
+        if (m_rng.chance(30)) {
+            m_code.push(child).get_variable().push("n").op(ActionCode::Delete).pop();
+            text += "delete " + child + ".n; ";
+        }
+        std::size_t count = 1 + m_rng.below(3);
+        for (std::size_t i = 0; i < count; ++i) {
+            Expr q = m_rng.pick(queries);
+            result({text + q.text, q.emit});
+        }
+    }
+
+    // What `this` is in each way of calling a function.
+    void this_forms()
+    {
+        auto call_with = [](const std::string& method, const Expr& arg) -> Expr {
+            return {"getThis." + method + "(" + arg.text + ")", [method, arg](Asm& a) {
+                        arg.emit(a);
+                        a.push(1).push("getThis").get_variable().push(method).op(ActionCode::CallMethod);
+                    }};
+        };
+        std::vector<Expr> forms = {
+            {"getThis()", [](Asm& a) { call_function(a, "getThis", 0); }},
+            {"o_host.getThis()", [](Asm& a) { a.push(0).push("o_host").get_variable().push("getThis").op(ActionCode::CallMethod); }},
+            {"mc.getThis()", [](Asm& a) { a.push(0).push("mc").get_variable().push("getThis").op(ActionCode::CallMethod); }},
+            {"o_host.getThis", [](Asm& a) {
+                 // The function taken off the object, then called on its own.
+                 a.push(0).push("o_host").get_variable().push("getThis").op(ActionCode::GetMember).push(V::undefined()).op(ActionCode::CallMethod);
+             }},
+            call_with("call", variable("o_plain")), call_with("call", {"null", [](Asm& a) { a.push(V::null()); }}),
+            call_with("call", {"undefined", [](Asm& a) { a.push(V::undefined()); }}), call_with("call", number(5)),
+            call_with("call", string("s")), call_with("apply", variable("mc")),
+            {"new getThis()", [](Asm& a) { a.push(0).push("getThis").op(ActionCode::NewObject); }},
+            {"with (o_host) getThis()", [](Asm& a) {
+                 Asm body;
+                 call_function(body, "getThis", 0);
+                 body.store_register(2).pop();
+                 a.push("o_host").get_variable().with(body).push(V::reg(2));
+             }},
+            {"[getThis][0]()", [](Asm& a) {
+                 a.push(0).push("getThis").get_variable().push(1).op(ActionCode::InitArray).push(0).op(ActionCode::CallMethod);
+             }},
+        };
+        Expr form = m_rng.pick(forms);
+        std::vector<std::string> against = {"_root", "o_host", "mc", "o_plain"};
+        if (m_version >= 6)
+            against.push_back("_global");
+        std::string other = m_rng.pick(against);
+        std::size_t shape = m_rng.below(3);
+        if (shape == 0) {
+            result({"typeof " + form.text, [form](Asm& a) {
+                        form.emit(a);
+                        a.op(ActionCode::TypeOf);
+                    }});
+        } else if (shape == 1) {
+            result({form.text + " == " + other, [form, other](Asm& a) {
+                        form.emit(a);
+                        a.push(other).get_variable().op(ActionCode::Equals2);
+                    }});
+        } else {
+            result(form);
+        }
+    }
+
+    // Identifiers and member names written in other cases than they were made with.
+    void case_insensitive_names()
+    {
+        std::string name = fresh("CaseVar");
+        std::string lower = name, upper = name;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        Expr value = small_value();
+        std::size_t shape = m_rng.below(m_version >= 5 ? 6 : 2);
+        switch (shape) {
+        case 0:
+            set(name, value);
+            result({name + " = " + value.text + "; " + lower, [lower](Asm& a) { a.push(lower).get_variable(); }});
+            break;
+        case 1:
+            set(lower, value);
+            set(upper, number(9));
+            result({lower + " = " + value.text + "; " + upper + " = 9; " + name, [name](Asm& a) { a.push(name).get_variable(); }});
+            break;
+        case 2:
+            set_member("o_plain", name, value);
+            result({"o_plain." + name + " = " + value.text + "; o_plain." + upper, [upper](Asm& a) {
+                        a.push("o_plain").get_variable().push(upper).op(ActionCode::GetMember);
+                    }});
+            break;
+        case 3: {
+            static const std::vector<std::string> builtins = {"MATH.floor(2.5)", "math.FLOOR(2.5)", "_ROOT", "_Root.mc",
+                "MC", "Mc._NAME", "THIS", "NUMBER(\"4\")", "string(1)", "_GLOBAL"};
+            std::string which = m_rng.pick(builtins);
+            Expr e{which, {}};
+            if (which.rfind("MATH", 0) == 0 || which.rfind("math", 0) == 0) {
+                std::string obj = which.substr(0, 4), method = which.substr(5, 5);
+                e.emit = [obj, method](Asm& a) { a.push(2.5).push(1).push(obj).get_variable().push(method).op(ActionCode::CallMethod); };
+            } else if (which == "_Root.mc" || which == "Mc._NAME") {
+                e.emit = [which](Asm& a) { a.push(which).get_variable(); };
+            } else if (which == "NUMBER(\"4\")") {
+                e.emit = [](Asm& a) { a.push("4"); call_function(a, "NUMBER", 1); };
+            } else if (which == "string(1)") {
+                e.emit = [](Asm& a) { a.push(1); call_function(a, "string", 1); };
+            } else {
+                e.emit = [which](Asm& a) { a.push(which).get_variable(); };
+            }
+            result(e);
+            break;
+        }
+        case 4: {
+            // A parameter named in one case and read in another.
+            Asm body;
+            body.push("arg").get_variable().op(ActionCode::Return);
+            set(name, function_literal(body, {"Arg"}));
+            result({name + " = function(Arg) { return arg; }; " + name + "(" + value.text + ")", [name, value](Asm& a) {
+                        value.emit(a);
+                        call_function(a, name, 1);
+                    }});
+            break;
+        }
+        default: {
+            // A local declared with var in one case, read in another.
+            Asm body;
+            body.push("Local").push(7).op(ActionCode::DefineLocal).push("LOCAL").get_variable().op(ActionCode::Return);
+            set(name, function_literal(body));
+            result({name + " = function() { var Local = 7; return LOCAL; }; " + name + "()", [name](Asm& a) { call_function(a, name, 0); }});
+        }
+        }
+    }
+
+    Rng m_rng;
+    int m_version = 6;
+    Asm m_code;
+    std::vector<std::string> m_cases;
+};
+
+} // namespace
+
+GeneratedMovie generate_movie(std::uint64_t seed)
+{
+    return Generator(seed).run();
+}
+
+} // namespace differential
