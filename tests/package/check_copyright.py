@@ -46,13 +46,17 @@ def main(path, root):
         if not paragraph.license.text:
             for name in licence_names(paragraph.license.synopsis) - texts:
                 faults.append(f"licence {name!r} (Files: {' '.join(paragraph.files)}) has no text")
+    uncovered = {}
     for f in files:
         if not any(f == place or f.startswith(place + "/") for place in OUTSIDE_CONTENT):
             continue
         # As in the format, the last paragraph that matches a file decides.
         matching = [p for p in paragraphs if any(fnmatch.fnmatchcase(f, pat) for pat in p.files)]
         if not matching or matching[-1].license.synopsis == OUR_LICENCE:
-            faults.append(f"{f} is outside content but falls under our own licence only")
+            uncovered.setdefault(os.path.dirname(f), []).append(f)
+    for folder, names in sorted(uncovered.items()):
+        faults.append(f"{len(names)} file(s) of outside content under {folder} (such as {names[0]}) "
+                      "fall under our own licence only")
     for fault in faults:
         print(fault)
     return 1 if faults else 0
