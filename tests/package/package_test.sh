@@ -125,7 +125,8 @@ else
   echo "   main index after $((SECONDS - start)) s"
   sleep 1
   window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | while read -r id; do
-    xwininfo -id "$id" | grep -q 'Width: 800' && echo "$id"; done | head -1)
+    xwininfo -id "$id" | grep -qx ' *Width: 800' && echo "$id"; done | head -1)
+  [ -n "$window" ] || fail "the installed program shows no 800 × 600 main window"
   # The right-click menu's "Sonido" switches the sound off and saves the settings.
   xdotool mousemove --window "$window" 400 300 click 3 2>/dev/null
   sleep 1
@@ -143,6 +144,7 @@ fi
 kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=
 changes=$(diff <(echo "$before") <(snapshot))
 [ -z "$changes" ] || { fail "the program wrote into its install folder"; echo "$changes" | head -20; }
+[ "$failures" -eq 0 ] || { echo "-- the installed program's output:"; tail -20 "$work/program.log" 2>/dev/null; }
 
 [ "$failures" -eq 0 ] && echo "all install and package checks passed"
 exit $((failures > 0))
