@@ -11,7 +11,7 @@ namespace {
 
 QString markerPath()
 {
-    return platform::resolveProgramPath(u"\\confgAD.Ini");
+    return platform::userFilePath(u"\\confgAD.Ini");
 }
 
 // The marker's one line: the number 1 and CR LF. Only its presence counts.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, when any is missing. Quick when all are there.
-# Usage: scripts/deps.sh start|test
+# Usage: scripts/deps.sh start|test|package
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config zlib1g-dev qt6-base-dev qt6-multimedia-dev
@@ -8,12 +8,14 @@ build=(cmake ninja-build g++ pkg-config zlib1g-dev qt6-base-dev qt6-multimedia-d
        fonts-dejavu-core fonts-liberation fonts-wqy-microhei libgtest-dev libgmock-dev libbenchmark-dev
        librsvg2-bin)
 headless=(xvfb openbox x11-utils imagemagick)
-tests=(xdotool libx11-dev libxext-dev pulseaudio pulseaudio-utils desktop-file-utils)
+tests=(xdotool libx11-dev libxext-dev pulseaudio pulseaudio-utils desktop-file-utils dpkg-dev
+       python3-debian)
 
 case "${1:-}" in
   start) wanted=("${build[@]}" "${headless[@]}") ;;
   test)  wanted=("${build[@]}" "${headless[@]}" "${tests[@]}") ;;
-  *) echo "usage: $0 start|test" >&2; exit 2 ;;
+  package) wanted=("${build[@]}" dpkg-dev) ;;
+  *) echo "usage: $0 start|test|package" >&2; exit 2 ;;
 esac
 
 missing=()

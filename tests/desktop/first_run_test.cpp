@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
 using test::ProgramFolder;
@@ -130,10 +132,53 @@ TEST(DesktopLauncher, FolderNamesAreQuotedAndEscaped)
     }
 }
 
+// The marker lies where the learner's settings are kept: beside a program in a folder of its own,
+// in the user's configuration folder for a system install or a folder the user cannot write. A
+// later start finds it there and makes no second launcher.
+TEST(FirstRunMarker, LiesWhereTheSettingsAreKept)
+{
+    enum class Install { OwnFolder, SystemInstall, UnwritableFolder };
+    const struct {
+        const char* name;
+        Install install;
+        bool besideProgram;
+    } cases[] = {
+        {"a folder of its own", Install::OwnFolder, true},
+        {"a system install", Install::SystemInstall, false},
+        {"an unwritable program folder", Install::UnwritableFolder, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHome home;
+        home.makeFolder("Desktop");
+        ProgramFolder folder;
+        QString programFolder = folder.path();
+        if (c.install == Install::SystemInstall)
+            folder.write("Datos/sistema", "");
+        if (c.install == Install::UnwritableFolder) {
+            // A folder below a plain file: no one can write there, not even the superuser.
+            folder.write("file", "plain");
+            programFolder = folder.filePath("file/Lumavo");
+            platform::setProgramFolder(programFolder);
+        }
+        const QString besideProgram = programFolder + "/confgAD.Ini";
+        const QString inConfig = home.path(".config/Lumavo/confgAD.Ini");
+
+        desktop::FirstRunSetup();
+
+        EXPECT_EQ(readFile(c.besideProgram ? besideProgram : inConfig), QByteArray("1\r\n"));
+        EXPECT_FALSE(QFileInfo::exists(c.besideProgram ? inConfig : besideProgram));
+        ASSERT_TRUE(QFile::remove(home.path("Desktop/Lumavo.desktop")));
+
+        desktop::FirstRunSetup();
+        EXPECT_FALSE(QFileInfo::exists(home.path("Desktop/Lumavo.desktop")));
+    }
+}
+
 // Whatever cannot be written, the routines return and the start goes on.
 TEST(FirstRunFailure, UnwritableFoldersLeaveTheStartGoingOn)
 {
-    enum class Place { NoDesktopFolder, UnwritableProgramFolder };
+    enum class Place { NoDesktopFolder, NoFolderForTheMarker };
     const struct {
         const char* name;
         Place place;
@@ -144,27 +189,31 @@ TEST(FirstRunFailure, UnwritableFoldersLeaveTheStartGoingOn)
         {"start without a desktop folder", Place::NoDesktopFolder, false, true, false},
         {"menu without a desktop folder", Place::NoDesktopFolder, true, true, false},
         // No marker: the start does not make a launcher it would make again at every start.
-        {"start in an unwritable program folder", Place::UnwritableProgramFolder, false, false, false},
-        {"menu in an unwritable program folder", Place::UnwritableProgramFolder, true, false, true},
+        {"start with no folder for the marker", Place::NoFolderForTheMarker, false, false, false},
+        {"menu with no folder for the marker", Place::NoFolderForTheMarker, true, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestHome home;
         ProgramFolder folder;
         QString markerFolder = folder.path();
+        std::optional<test::ScopedVariable> config;
         if (c.place == Place::NoDesktopFolder) {
             home.makeFolder("Documentos");
         } else {
             home.makeFolder("Desktop");
-            // A folder below a plain file: no one can write there, not even the superuser.
+            // Folders below a plain file: no one can write there, not even the superuser. The
+            // program folder and the user's configuration folder are both out of reach.
             folder.write("file", "plain");
             markerFolder = folder.filePath("file/Lumavo");
             platform::setProgramFolder(markerFolder);
+            config.emplace("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath("file/config")));
         }
 
         c.menu ? desktop::CreateDesktopShortcut() : desktop::FirstRunSetup();
 
         EXPECT_EQ(QFileInfo::exists(markerFolder + "/confgAD.Ini"), c.marker);
+        EXPECT_FALSE(QFileInfo::exists(home.path(".config/Lumavo/confgAD.Ini")));
         EXPECT_EQ(QFileInfo::exists(home.path("Desktop/Lumavo.desktop")), c.launcher);
         EXPECT_FALSE(QFileInfo::exists(home.path("Lumavo.desktop")));
         EXPECT_FALSE(QFileInfo::exists(home.path("Documentos/Lumavo.desktop")));
