@@ -454,6 +454,8 @@ TEST_F(Journey, ControlBarSlidesInMinimisesRestoresAndQuits)
     EXPECT_TRUE(session.waitUntil([&] { return !session.mainWindow(); }, 10000))
         << "minimising the control bar left the course on the screen";
     EXPECT_TRUE(silent()) << "the music went on with the course minimised (loudness " << lastLoudness << ")";
+    // The bar is restored once the window manager has it minimised.
+    EXPECT_TRUE(session.waitUntil([&] { return barTop() == -1000; }, 10000)) << "the control bar did not minimise";
     session.xdotool({QStringLiteral("windowactivate"), barFound->id});
     EXPECT_TRUE(session.waitUntil([&] { return session.mainWindow().has_value(); }, 10000))
         << "restoring the control bar did not bring the course back";
