@@ -248,6 +248,31 @@ const OrderCase kOrder[] = {
          remove_in_second_frame(m, talking_sprite(m, "child"), {{swf::ClipLoad, load}, {swf::ClipUnload, unload}}, back);
      },
      3, "load c\nchild\nf1 movieclip\nunload c\nf2 movieclip\nc\nunload c\nf1 movieclip\n"},
+    // call() runs a frame's actions at once, on the timeline that frame belongs to, and
+    // nothing else of the frame.
+    {"CallRunsAFramesActionsAtOnceOnItsOwnTimeline",
+     [](MovieBuilder& m) {
+         SpriteBuilder child;
+         Asm c1, c2;
+         c1.stop();
+         say_name(c2, "c2 ");
+         child.actions(c1).show_frame().actions(c2).show_frame();
+         std::uint16_t c = m.sprite(child);
+         Asm f1, f2, f3;
+         say(f1, "before");
+         for (V frame : {V(2), V("three"), V("c:2"), V("/c:2"), V(7), V("nowhere")})
+             f1.push(frame).op(ActionCode::Call, std::vector<std::uint8_t>{}); // a record with no operands
+         say(f1, "after").stop();
+         say(f2, "f2");
+         f3.push("f3 ").push("this").get_variable().op(ActionCode::Add2).trace();
+         swf::PlaceOptions named;
+         named.character = c;
+         named.name = "c";
+         m.place(named).actions(f1).show_frame();
+         m.actions(f2).show_frame();
+         m.label("three").place(square(m), 2).actions(f3).show_frame();
+     },
+     2, "before\nf2\nf3 _level0\nc2 c\nc2 c\nafter\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Movies, FrameOrder, testing::ValuesIn(kOrder),
