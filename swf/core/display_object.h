@@ -55,6 +55,9 @@ public:
     bool visible = true;
     bool placed_by_script = false; // duplicated or attached: the timeline leaves it alone
     bool moved_by_script = false;  // a script set its transform: the timeline no longer moves it
+    // Taken away by its timeline while it has unload handlers: it keeps its place and name
+    // until the frame's scripts have run, and a goto back that places it again keeps it.
+    bool lingering = false;
     std::vector<ClipAction> clip_actions;
     std::uint64_t created_tick = 0;
     int level = -1;           // for a level's root: its number

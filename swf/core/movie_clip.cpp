@@ -167,6 +167,12 @@ void MovieClip::place(const PlaceObject& place)
 {
     auto it = m_children.find(place.depth);
     DisplayObject* existing = it == m_children.end() ? nullptr : it->second.get();
+    if (existing && existing->lingering) {
+        // A placement on the depth of an object taken away in this frame makes a new one.
+        drop_child(it);
+        it = m_children.end();
+        existing = nullptr;
+    }
     if (existing && existing->placed_by_script)
         return; // a script's object holds the depth
     if (existing && !place.move)
@@ -240,7 +246,7 @@ void MovieClip::step_to(int frame)
             if (!decode_remove_object(tag, remove))
                 break;
             auto it = m_children.find(remove.depth);
-            if (it != m_children.end() && !it->second->placed_by_script)
+            if (it != m_children.end() && !it->second->placed_by_script && !player().linger(*it->second))
                 drop_child(it);
             break;
         }
@@ -263,9 +269,10 @@ void MovieClip::reconcile(const State& state)
 {
     // Drop timeline objects that are gone or whose character changed.
     for (auto it = m_children.begin(); it != m_children.end();) {
-        const DisplayObject& child = *it->second;
+        DisplayObject& child = *it->second;
         auto wanted = state.find(it->first);
-        bool keep = child.placed_by_script || (wanted != state.end() && wanted->second.character == child.character_id);
+        bool wanted_here = wanted != state.end() && wanted->second.character == child.character_id;
+        bool keep = child.placed_by_script || wanted_here || (wanted == state.end() && player().linger(child));
         if (keep) {
             ++it;
         } else {
@@ -332,6 +339,11 @@ void MovieClip::move_to_frame(int frame, bool run_actions)
     }
     m_frame = frame;
     player().sound_events().frame_entered(*this, *m_timeline, frame, true);
+    // Objects taken away earlier in this frame that the new frame holds stay, and hear
+    // unload again before the frame's actions.
+    for (const auto& [depth, child] : m_children)
+        if (auto wanted = state.find(depth); child->lingering && wanted != state.end() && wanted->second.character == child->character_id)
+            player().placed_again(*child);
     for (Bytes body : init_actions)
         player().queue_init_action(*this, Tag{static_cast<std::uint16_t>(TagCode::DoInitAction), body});
     if (run_actions)

@@ -275,11 +275,59 @@ void Player::retire(std::unique_ptr<DisplayObject> object)
 {
     if (!object)
         return;
-    queue_unload_events(*object);
+    // A lingering object heard its unload when its timeline took it away.
+    if (!object->lingering)
+        queue_unload_events(*object);
     object->orphan();
     // Outside a tick or input no script can look at it any more.
     if (!m_closed && m_scripts_running)
         m_retired.push_back(std::move(object));
+}
+
+namespace {
+
+bool has_unload_handler(const DisplayObject& object)
+{
+    for (const ClipAction& action : object.clip_actions)
+        if (action.events & ClipUnload)
+            return true;
+    if (const MovieClip* clip = object.as_clip())
+        for (const auto& [depth, child] : clip->children())
+            if (has_unload_handler(*child))
+                return true;
+    return false;
+}
+
+} // namespace
+
+bool Player::linger(DisplayObject& object)
+{
+    if (object.lingering)
+        return true;
+    if (m_closed || !m_scripts_running || !has_unload_handler(object))
+        return false;
+    queue_unload_events(object);
+    object.lingering = true;
+    m_lingering.push_back(object.id());
+    return true;
+}
+
+void Player::placed_again(DisplayObject& object)
+{
+    object.lingering = false;
+    queue_unload_events(object);
+}
+
+void Player::remove_lingering()
+{
+    std::vector<std::uint64_t> ids = std::move(m_lingering);
+    m_lingering.clear();
+    for (std::uint64_t id : ids) {
+        DisplayObject* object = find(id);
+        MovieClip* parent = object && object->lingering && object->parent() ? object->parent()->as_clip() : nullptr;
+        if (parent && parent->child_at_depth(object->depth) == object)
+            parent->remove_child(object->depth);
+    }
 }
 
 void Player::queue_unload_events(DisplayObject& object)
@@ -412,6 +460,9 @@ void Player::enter_frame()
     auto on_stage_clip = [this](std::uint64_t id) -> MovieClip* {
         DisplayObject* o = find(id);
         MovieClip* clip = o ? o->as_clip() : nullptr;
+        for (const DisplayObject* a = clip; a; a = a->parent())
+            if (a->lingering)
+                return nullptr;
         return clip && on_stage(*clip) ? clip : nullptr;
     };
     std::vector<std::pair<std::size_t, std::vector<ActionBlock>>> queued; // by clip, oldest first
@@ -465,6 +516,7 @@ void Player::tick()
         enter_frame();
     }
     run_queue();
+    remove_lingering();
     if (m_closed || !m_engine)
         return;
     m_engine->after_tick();

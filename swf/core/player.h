@@ -156,6 +156,13 @@ public:
     // lives on, off the stage, until this tick's scripts have run, so its unload handlers
     // still find it.
     void retire(std::unique_ptr<DisplayObject> object);
+    // The timeline takes `object` away. While scripts run, one with unload handlers in its
+    // subtree hears unload at once and lingers on its display list until the tick ends;
+    // answers false when it should go at once instead.
+    bool linger(DisplayObject& object);
+    // A goto back into the frame that placed a lingering object keeps it on its display
+    // list; it hears unload once more, as in the reference player.
+    void placed_again(DisplayObject& object);
     // Whether the object is on one of the levels (not retired).
     bool on_stage(const DisplayObject& object) const;
     void add_clip(std::uint64_t id) { m_clips.push_back(id); }
@@ -202,6 +209,7 @@ private:
     void update_drag();
     void input_done();
     void queue_unload_events(DisplayObject& object);
+    void remove_lingering();
     void import_from(const Library* into, std::string_view url, std::string_view base,
                      const std::vector<ExportedAsset>& assets, const DisplayObject& importer, int nesting);
     void queue_broadcast(std::uint32_t event);
@@ -220,6 +228,7 @@ private:
     std::deque<ActionBlock> m_init_queue;
     std::deque<ActionBlock> m_queue;
     std::vector<std::unique_ptr<DisplayObject>> m_retired;
+    std::vector<std::uint64_t> m_lingering;
     bool m_scripts_running = false; // inside tick() or an input call
     std::set<std::pair<const Library*, std::uint16_t>> m_init_done;
     // Imported symbols: (importing movie, its id) → the character in the movie that exports it.

@@ -514,6 +514,8 @@ struct Executor {
     std::optional<Result> run_with(Reader& r, uint32_t& next);
     void push_values(Reader& r);
     void goto_frame2(Reader& r);
+    // ActionCall: runs a frame's actions at once, on the clip that frame belongs to.
+    void call_frame(const Value& frame);
     // tellTarget: `t`, or back to the original target; a target that is not there makes the
     // level's root the target, as Flash Player 6 and older do.
     void set_target(Object* t, bool reset);
@@ -626,6 +628,46 @@ void Executor::goto_frame2(Reader& r)
     double n = in.to_number(frame);
     if (!c || std::isnan(n) || n < 1) return;
     tree->goto_frame(c, static_cast<int>(std::min(n, 1e9)) - 1 + bias, play);
+}
+
+void Executor::call_frame(const Value& frame)
+{
+    DisplayTree* tree = in.display();
+    if (!tree) return;
+    Object* target = f.target;
+    int index = -1;
+    if (frame.is_string()) {
+        std::string_view s = frame.string();
+        size_t colon = s.rfind(':');
+        if (colon != std::string_view::npos) {
+            target = resolve_path(s.substr(0, colon), f.target, true);
+            s = s.substr(colon + 1);
+        }
+        ClipId c = clip_id(target);
+        if (!c) return;
+        double n = string_to_number(s, f.version);
+        if (std::isnan(n) || s.empty()) index = tree->frame_of_label(c, s);
+        else if (n >= 1) index = static_cast<int>(std::min(n, 1e9)) - 1;
+    } else {
+        double n = in.to_number(frame);
+        if (!std::isnan(n) && n >= 1) index = static_cast<int>(std::min(n, 1e9)) - 1;
+    }
+    ClipId c = clip_id(target);
+    if (!c || index < 0) return;
+    Object* clip = in.clip_object(c);
+    int version = tree->swf_version(c);
+    for (std::vector<uint8_t>& code : tree->frame_actions(c, index)) {
+        // A frame that calls itself is stopped by the depth limit, as a recursive function is.
+        if (++in.depth_ > in.limits_.max_call_depth) {
+            --in.depth_;
+            throw ScriptAbort{"calls nested too deep"};
+        }
+        struct Leave {
+            int& d;
+            ~Leave() { --d; }
+        } leave{in.depth_};
+        run_block(in, std::make_shared<const ActionBlock>(ActionBlock{std::move(code), version}), clip);
+    }
 }
 
 std::optional<Executor::Result> Executor::run_with(Reader& r, uint32_t& next)
@@ -1117,10 +1159,7 @@ std::optional<Executor::Result> Executor::step(uint8_t op, Reader& r, uint32_t& 
         if (to_boolean(pop(), f.version)) return Result{Exit::Jump, static_cast<uint32_t>(static_cast<int64_t>(next) + offset)};
         break;
     }
-    case 0x9E: {  // Call: run a frame's actions; the timeline owns those
-        pop();
-        break;
-    }
+    case 0x9E: call_frame(pop()); break;
     case 0x9A: {
         uint8_t flags = r.u8();
         std::string target = pop_string();

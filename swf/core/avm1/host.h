@@ -73,6 +73,10 @@ public:
     virtual void goto_frame(ClipId clip, int frame, bool play) = 0;
     // A frame label, or a frame number written as text; false when there is no such frame.
     virtual bool goto_label(ClipId clip, std::string_view label, bool play) = 0;
+    // ActionCall: the DoAction blocks of a frame (counted from 0) of the clip's timeline, and
+    // the frame a label names (-1 when none does).
+    virtual std::vector<std::vector<uint8_t>> frame_actions(ClipId clip, int frame) { return {}; }
+    virtual int frame_of_label(ClipId clip, std::string_view label) { return -1; }
     virtual void play(ClipId clip) = 0;
     virtual void stop(ClipId clip) = 0;
     virtual void next_frame(ClipId clip) = 0;

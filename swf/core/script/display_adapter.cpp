@@ -8,6 +8,7 @@
 #include "swf/core/button_instance.h"
 #include "swf/core/movie_clip.h"
 #include "swf/core/player.h"
+#include "swf/parser/tag_codes.h"
 
 namespace swf::script {
 namespace {
@@ -380,6 +381,24 @@ bool DisplayAdapter::goto_label(ClipId clip, std::string_view label, bool play)
         return true;
     }
     return false;
+}
+
+std::vector<std::vector<std::uint8_t>> DisplayAdapter::frame_actions(ClipId clip, int frame)
+{
+    std::vector<std::vector<std::uint8_t>> blocks;
+    MovieClip* c = find_clip(clip);
+    if (!c || frame < 0 || frame >= c->frame_count())
+        return blocks;
+    for (const Tag& tag : c->timeline().frames[std::size_t(frame)])
+        if (tag.code == std::uint16_t(TagCode::DoAction))
+            blocks.emplace_back(tag.body.begin(), tag.body.end());
+    return blocks;
+}
+
+int DisplayAdapter::frame_of_label(ClipId clip, std::string_view label)
+{
+    MovieClip* c = find_clip(clip);
+    return c ? c->timeline().frame_of_label(label) : -1;
 }
 
 void DisplayAdapter::play(ClipId clip)

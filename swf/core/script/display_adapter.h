@@ -32,6 +32,8 @@ public:
 
     void goto_frame(avm1::ClipId clip, int frame, bool play) override;
     bool goto_label(avm1::ClipId clip, std::string_view label, bool play) override;
+    std::vector<std::vector<std::uint8_t>> frame_actions(avm1::ClipId clip, int frame) override;
+    int frame_of_label(avm1::ClipId clip, std::string_view label) override;
     void play(avm1::ClipId clip) override;
     void stop(avm1::ClipId clip) override;
     void next_frame(avm1::ClipId clip) override;

@@ -33,6 +33,26 @@ std::uint16_t two_frame_sprite(MovieBuilder& m)
     return m.sprite(s);
 }
 
+// trace(text + typeof name)
+Asm& say_type(Asm& a, const std::string& text, const std::string& name)
+{
+    a.push(text).push(name).get_variable().op(ActionCode::TypeOf).op(ActionCode::Add2).trace();
+    return a;
+}
+
+// The root's three frames: `clip` placed as "c" with `events` in the first, taken away by the
+// timeline in the second; each frame says what "c" is, the second then runs `after`.
+void remove_in_second_frame(MovieBuilder& m, std::uint16_t clip, const std::vector<ClipEventCode>& events, const Asm& after)
+{
+    Asm f1, f2, f3;
+    say_type(f1, "f1 ", "c");
+    say_type(f2, "f2 ", "c");
+    f2.push("c").get_variable().push("_name").op(ActionCode::GetMember).trace();
+    say_type(f3, "f3 ", "c").stop();
+    m.tag(TagCode::PlaceObject2, place_with_events(1, clip, "c", events));
+    m.actions(f1).show_frame().remove(1).actions(f2).actions(after).show_frame().actions(f3).show_frame();
+}
+
 struct OrderCase {
     const char* name;
     std::function<void(MovieBuilder&)> build;
@@ -202,6 +222,57 @@ const OrderCase kOrder[] = {
      "R enterFrame\nR frame 2\nQ enterFrame\nQ frame 2\nP enterFrame\nP frame 2\nroot frame 2\n"
      "R enterFrame\nR frame 3\nQ unload\nP unload\nroot frame 3\n"
      "R enterFrame\nR frame 1\nroot frame 4\n"},
+    // A clip the timeline takes away stays reachable by name until the frame ends if it has an
+    // unload handler; a goto back into the frame that placed it finds it still there.
+    {"AClipWithAnUnloadHandlerLingersUntilTheFrameEnds",
+     [](MovieBuilder& m) {
+         Asm load, unload;
+         say_name(load, "load ");
+         say_name(unload, "unload ");
+         remove_in_second_frame(m, talking_sprite(m, "child"), {{swf::ClipLoad, load}, {swf::ClipUnload, unload}}, Asm{});
+     },
+     3, "load c\nchild\nf1 movieclip\nunload c\nf2 movieclip\nc\nf3 undefined\n"},
+    {"AClipWithoutAnUnloadHandlerGoesAtOnce",
+     [](MovieBuilder& m) {
+         Asm load;
+         say_name(load, "load ");
+         remove_in_second_frame(m, talking_sprite(m, "child"), {{swf::ClipLoad, load}}, Asm{});
+     },
+     3, "load c\nchild\nf1 movieclip\nf2 undefined\nundefined\nf3 undefined\n"},
+    {"AGotoBackReusesTheLingeringClip",
+     [](MovieBuilder& m) {
+         Asm load, unload, back;
+         say_name(load, "load ");
+         say_name(unload, "unload ");
+         back.goto_frame(0).stop();
+         remove_in_second_frame(m, talking_sprite(m, "child"), {{swf::ClipLoad, load}, {swf::ClipUnload, unload}}, back);
+     },
+     3, "load c\nchild\nf1 movieclip\nunload c\nf2 movieclip\nc\nunload c\nf1 movieclip\n"},
+    // call() runs a frame's actions at once, on the timeline that frame belongs to, and
+    // nothing else of the frame.
+    {"CallRunsAFramesActionsAtOnceOnItsOwnTimeline",
+     [](MovieBuilder& m) {
+         SpriteBuilder child;
+         Asm c1, c2;
+         c1.stop();
+         say_name(c2, "c2 ");
+         child.actions(c1).show_frame().actions(c2).show_frame();
+         std::uint16_t c = m.sprite(child);
+         Asm f1, f2, f3;
+         say(f1, "before");
+         for (V frame : {V(2), V("three"), V("c:2"), V("/c:2"), V(7), V("nowhere")})
+             f1.push(frame).op(ActionCode::Call, std::vector<std::uint8_t>{}); // a record with no operands
+         say(f1, "after").stop();
+         say(f2, "f2");
+         f3.push("f3 ").push("this").get_variable().op(ActionCode::Add2).trace();
+         swf::PlaceOptions named;
+         named.character = c;
+         named.name = "c";
+         m.place(named).actions(f1).show_frame();
+         m.actions(f2).show_frame();
+         m.label("three").place(square(m), 2).actions(f3).show_frame();
+     },
+     2, "before\nf2\nf3 _level0\nc2 c\nc2 c\nafter\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Movies, FrameOrder, testing::ValuesIn(kOrder),
