@@ -411,8 +411,7 @@ TEST_F(Journey, WritingPadDrawsUndoesAndErases)
         << "\"Deshacer\" did not bring back what \"Borrar\" cleared";
 }
 
-// The song window is not in the program yet: the annexes' song buttons do nothing so far.
-TEST_F(Journey, DISABLED_SongFromTheAnnexesSilencesTheMusicUntilItsWindowCloses)
+TEST_F(Journey, SongFromTheAnnexesSilencesTheMusicUntilItsWindowCloses)
 {
     const XWindow main = startAtIndex();
     menu(main, {QStringLiteral("i"), QStringLiteral("a")});
@@ -488,8 +487,7 @@ TEST_F(Journey, HelpAndAboutOpenAndClose)
         << "Enter did not close the about box";
 }
 
-// The help movie "\\swf\\Ayuda.swf" is not made by the build yet: the help window stays blank.
-TEST_F(Journey, DISABLED_HelpWindowShowsTheHelpMovie)
+TEST_F(Journey, HelpWindowShowsTheHelpMovie)
 {
     const XWindow main = startAtIndex();
     menu(main, {QStringLiteral("y")});
