@@ -112,6 +112,7 @@ TEST_F(CoursePlaces, TheMenuItemWritesTheMarkerAndTheLauncherAgain)
 }
 
 // The splash runs the first-run step and opens the main window, whatever the step could write.
+// A program folder that cannot be written keeps the marker in the user's configuration folder.
 TEST(Splash, TheStartGoesOnWhateverTheFirstRunCannotWrite)
 {
     const struct {
@@ -119,11 +120,12 @@ TEST(Splash, TheStartGoesOnWhateverTheFirstRunCannotWrite)
         bool desktopFolder;
         bool writableProgramFolder;
         bool marker;
+        bool userMarker;
         bool launcher;
     } cases[] = {
-        {"first start", true, true, true, true},
-        {"no desktop folder", false, true, true, false},
-        {"unwritable program folder", true, false, false, false},
+        {"first start", true, true, true, false, true},
+        {"no desktop folder", false, true, true, false, false},
+        {"unwritable program folder", true, false, false, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,6 +149,7 @@ TEST(Splash, TheStartGoesOnWhateverTheFirstRunCannotWrite)
         std::unique_ptr<QWidget> mainWindow(shown.front().front().value<QWidget*>());
         EXPECT_TRUE(mainWindow->isVisible());
         EXPECT_EQ(QFileInfo::exists(programFolder + "/confgAD.Ini"), c.marker);
+        EXPECT_EQ(QFileInfo::exists(home.path(".config/Lumavo/confgAD.Ini")), c.userMarker);
         EXPECT_EQ(QFileInfo::exists(home.path("Desktop/Lumavo.desktop")), c.launcher);
     }
 }
