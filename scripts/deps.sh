@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config zlib1g-dev qt6-base-dev qt6-multimedia-dev
-       libfluidsynth-dev libjack-jackd2-dev timgm6mb-soundfont libmpg123-dev espeak-ng
+       libfluidsynth-dev libjack-jackd2-dev timgm6mb-soundfont libmpg123-dev
        fonts-dejavu-core fonts-liberation fonts-wqy-microhei libgtest-dev libgmock-dev libbenchmark-dev
        librsvg2-bin)
 headless=(xvfb openbox x11-utils imagemagick)

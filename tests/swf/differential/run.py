@@ -34,14 +34,15 @@ def find_oracle():
 CASE = re.compile(r"^#(\d+)")
 
 
-def seeds_of(spec):
+def seeds_of(seed_list):
+    """Seeds from a list such as "1-16,40": single numbers and ranges."""
     out = []
-    for part in spec.split(","):
-        if "-" in part:
-            a, b = part.split("-")
+    for item in seed_list.split(","):
+        if "-" in item:
+            a, b = item.split("-")
             out.extend(range(int(a), int(b) + 1))
-        elif part:
-            out.append(int(part))
+        elif item:
+            out.append(int(item))
     return out
 
 
