@@ -61,7 +61,12 @@ def by_case(lines):
 
 def ours(runner, swf):
     p = subprocess.run([runner, swf, "--frames", str(FRAMES)], capture_output=True, encoding="utf-8", errors="replace", timeout=120)
-    return p.stdout.splitlines(), p.returncode
+    # Lines end at "\n" only, as the reference player's traces are split: a traced form feed
+    # or other control character stays inside its line.
+    lines = p.stdout.split("\n")
+    if lines and lines[-1] == "":
+        lines.pop()
+    return lines, p.returncode
 
 
 def reference(oracle, swf):
