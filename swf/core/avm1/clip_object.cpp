@@ -39,7 +39,7 @@ bool ClipObject::get_special(Interpreter& in, std::string_view name, Value& out)
         out = parent ? Value(in.clip_object(parent)) : Value();
         return true;
     }
-    if (equals_ignore_case(name, "_root")) {
+    if (in.version() >= 5 && equals_ignore_case(name, "_root")) {
         ClipId c = clip;
         for (int i = 0; i < 1000 && tree->parent(c); ++i) c = tree->parent(c);
         out = in.clip_object(c);

@@ -151,7 +151,8 @@ struct Executor {
     {
         if (seg == "..") return parent_of(current);
         if (is_name(seg, "_parent", cs())) return parent_of(current);
-        if (is_name(seg, "_root", cs())) return root_of(current);
+        // Flash 4 movies name the root "/" only: _root came with Flash 5.
+        if (f.version >= 5 && is_name(seg, "_root", cs())) return root_of(current);
         if (is_name(seg, "this", cs())) return f.this_visible ? f.this_obj : scope_target();
         if (f.version >= 6 && is_name(seg, "_global", cs())) return in.global();
         if (seg.size() > 6 && equals_ignore_case(seg.substr(0, 6), "_level")) {

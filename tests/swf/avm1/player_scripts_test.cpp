@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "swf/core/script/avm1_engine.h"
-#include "tests/swf/avm1/movie_fixture.h"
+#include "tests/swf/avm1/movie_case.h"
 
 using namespace movie_test;
 using swf::ActionCode;
@@ -159,6 +159,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A clip converts as any object (its valueOf gives itself) except as a string, where it
 // reads as its target path; a path inside with(clip) starts at that clip.
+// Variables read by target path: "/" names the root in every version, _root only from Flash 5 on.
+Asm paths_to_the_root()
+{
+    Asm a;
+    a.push({"x", "X1"}).set_variable();
+    for (const char* path : {"_root:x", "_root.x", "/:x", "_level0:x"})
+        a.push(path).get_variable().trace();
+    return a;
+}
+
+class TargetPaths : public testing::TestWithParam<MovieCase> {};
+
+TEST_P(TargetPaths, NameTheClipsFlashPlayerNames)
+{
+    EXPECT_EQ(played(GetParam()), GetParam().expected);
+}
+
+const MovieCase kPaths[] = {
+    {"RootIsNoNameInFlash4Movies", [](MovieBuilder& m) { m.actions(paths_to_the_root()).show_frame(); }, 1,
+     "undefined\nundefined\nX1\nX1\n", 4},
+    {"RootNamesTheRootFromFlash5On", [](MovieBuilder& m) { m.actions(paths_to_the_root()).show_frame(); }, 1,
+     "X1\nX1\nX1\nX1\n", 5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Movies, TargetPaths, testing::ValuesIn(kPaths),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ScriptClips, ConvertAsObjectsAndStartPathsInsideWith)
 {
     MovieBuilder m;
