@@ -165,7 +165,9 @@ Value array_splice(Interpreter& in, const CallArgs& a)
     size_t count = n - from;
     if (a.size() > 1) {
         double c = in.to_number(a[1]);
-        count = std::isnan(c) || c < 0 ? 0 : static_cast<size_t>(std::min(c, static_cast<double>(n - from)));
+        // A negative count is refused: nothing is removed or inserted.
+        if (c < 0) return Value();
+        count = std::isnan(c) ? 0 : static_cast<size_t>(std::min(c, static_cast<double>(n - from)));
     }
     in.charge(n);
     ArrayObject* removed = in.new_array();

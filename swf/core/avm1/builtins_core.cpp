@@ -11,8 +11,9 @@ namespace swf::avm1 {
 
 FunctionObject* add_method(Interpreter& in, Object* target, std::string_view name, NativeFn fn, uint32_t flags)
 {
+    // A built-in method may be replaced but never deleted.
     FunctionObject* f = in.new_native(fn, std::string(name));
-    target->define(name, f, flags);
+    target->define(name, f, flags | prop::DontDelete);
     return f;
 }
 
@@ -477,7 +478,9 @@ void install_math_builtins(Interpreter& in)
                               math1<std::atan>, math1<std::asin>, math1<std::acos>, math_pow};
     in.native_table(200).assign(std::begin(table), std::end(table));
     in.native_table(200).resize(256, math_none);
+    // Math is locked whole: its functions, like its constants, can neither be replaced nor deleted.
     uint32_t constant = prop::DontEnum | prop::DontDelete | prop::ReadOnly;
+    math->properties().for_each([&](Property& p) { p.flags |= constant; });
     math->define("E", M_E, constant);
     math->define("LN10", M_LN10, constant);
     math->define("LN2", M_LN2, constant);

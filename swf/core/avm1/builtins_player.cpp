@@ -179,6 +179,10 @@ Value selection_set_focus(Interpreter& in, const CallArgs& a)
 
 Value selection_index(Interpreter&, const CallArgs&) { return -1; }
 
+// No selection range is kept (the indexes above answer "no field focused"), so a range set is
+// not kept either.
+Value selection_set_range(Interpreter&, const CallArgs&) { return Value(); }
+
 // ---- Color ----
 
 ClipId color_target(Interpreter& in, const CallArgs& a)
@@ -369,7 +373,8 @@ void install_player_builtins(Interpreter& in)
 {
     Object* g = in.global();
 
-    Object* broadcaster = in.new_object();
+    // A function, as in Flash Player, though only its initialize is of use.
+    FunctionObject* broadcaster = in.new_native([](Interpreter&, const CallArgs&) { return Value(); }, "AsBroadcaster");
     g->define("AsBroadcaster", broadcaster);
     add_method(in, broadcaster, "initialize", broadcaster_initialize);
 
@@ -409,6 +414,7 @@ void install_player_builtins(Interpreter& in)
     add_method(in, selection, "getBeginIndex", selection_index);
     add_method(in, selection, "getEndIndex", selection_index);
     add_method(in, selection, "getCaretIndex", selection_index);
+    add_method(in, selection, "setSelection", selection_set_range);
 
     Object* system = in.new_object();
     g->define("System", system);

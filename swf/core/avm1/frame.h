@@ -48,6 +48,7 @@ void install_text_format_builtins(Interpreter& in);
 void install_player_builtins(Interpreter& in);
 void install_xml_builtins(Interpreter& in);
 void install_error_builtins(Interpreter& in);
+void install_device_builtins(Interpreter& in);
 
 // Shared helpers of the builtins.
 FunctionObject* add_method(Interpreter& in, Object* target, std::string_view name, NativeFn fn, uint32_t flags = prop::DontEnum);

@@ -39,6 +39,7 @@ void Interpreter::install_builtins()
     install_xml_builtins(*this);
     install_shared_object_builtins(*this);
     install_error_builtins(*this);
+    install_device_builtins(*this);
     // Each built-in class, a function made by Function, has a hidden `constructor` of its own.
     Property* function_class = global_->properties().find("Function", false);
     global_->properties().for_each([&](Property& g) {
@@ -57,7 +58,7 @@ FunctionObject* Interpreter::new_native(NativeFn fn, std::string name, Object* p
     auto* f = make<FunctionObject>(protos.function, fn, std::move(name));
     if (prototype) {
         f->define("prototype", prototype, prop::DontEnum | prop::DontDelete);
-        prototype->define("constructor", f, prop::DontEnum);
+        prototype->define("constructor", f, prop::DontEnum | prop::DontDelete);
     }
     return f;
 }
@@ -415,7 +416,7 @@ Value Interpreter::get(Object* obj, std::string_view name)
     if (is_proto_name(name, case_sensitive())) {
         Value out;
         if (obj->get_special(*this, name, out)) return out;
-        return obj->proto();
+        return obj->proto_value();
     }
     Object* o = obj;
     for (int depth = 0; o && depth < limits_.max_proto_depth; ++depth) {
@@ -463,7 +464,7 @@ void Interpreter::set(Object* obj, std::string_view name, const Value& v)
 {
     if (!obj) return;
     if (is_proto_name(name, case_sensitive())) {
-        obj->set_proto(v.object());
+        obj->set_proto_value(v);
         return;
     }
     Value value = v;

@@ -80,7 +80,19 @@ public:
 
     ObjectClass object_class() const { return class_; }
     Object* proto() const { return proto_; }
-    void set_proto(Object* proto) { proto_ = proto; }
+    void set_proto(Object* proto)
+    {
+        proto_ = proto;
+        proto_primitive_ = Value();
+    }
+    // What a script reads from `__proto__`: the prototype, or the value that is no object a
+    // script stored there (the chain then ends at this object).
+    Value proto_value() const { return proto_ ? Value(proto_) : proto_primitive_; }
+    void set_proto_value(const Value& v)
+    {
+        set_proto(v.object());
+        if (!v.is_object()) proto_primitive_ = v;
+    }
     // `__proto__` is a hidden property of its own: ASSetPropFlags can show it to for-in.
     uint32_t proto_flags() const { return proto_flags_; }
     void set_proto_flags(uint32_t flags) { proto_flags_ = flags; }
@@ -112,6 +124,7 @@ protected:
 
 private:
     Object* proto_;
+    Value proto_primitive_;
     uint32_t proto_flags_ = prop::DontEnum;
     ObjectClass class_;
     std::unique_ptr<std::unordered_map<std::string, Watch>> watches_;

@@ -576,6 +576,68 @@ const ScriptCase kCases[] = {
     {"ChrIsAByteBeforeSwf6", 5,
      [](Asm& a) { a.push(1000).op(ActionCode::AsciiToChar).op(ActionCode::CharToAscii).trace(); },
      "232\n"},
+    // Built-in methods and constructors may be replaced but not deleted; Math is locked whole.
+    // What a script sets itself it may delete.
+    {"BuiltInMembersResistDeleteAndMathResistsAssignment", 6,
+     [](Asm& a) {
+         a.push({"o", 0}).op(ActionCode::InitObject).set_variable();
+         const std::pair<const char*, const char*> members[] = {
+             {"Number.prototype", "valueOf"}, {"Array.prototype", "constructor"}, {"Object.prototype", "toString"},
+             {"Math", "floor"}, {"Math", "PI"}, {"o", "mine"}};
+         for (const auto& [holder, name] : members) {
+             std::string h = holder;
+             auto holder_value = [h](Asm& b) {
+                 std::size_t dot = h.find('.');
+                 b.push(h.substr(0, dot)).get_variable();
+                 if (dot != std::string::npos) b.push(h.substr(dot + 1)).op(ActionCode::GetMember);
+             };
+             holder_value(a);
+             a.push({name, 1}).op(ActionCode::SetMember);
+             holder_value(a);
+             a.push(name).op(ActionCode::GetMember).op(ActionCode::TypeOf).trace();
+             holder_value(a);
+             a.push(name).op(ActionCode::Delete).pop();
+             holder_value(a);
+             a.push(name).op(ActionCode::GetMember).op(ActionCode::TypeOf).trace();
+         }
+     },
+     "number\nnumber\nnumber\nnumber\nnumber\nnumber\nfunction\nfunction\nnumber\nnumber\nnumber\nundefined\n"},
+    // __proto__ keeps whatever is stored in it; a value that is no object ends the chain. It
+    // cannot be deleted.
+    {"ProtoKeepsAValueThatIsNoObject", 6,
+     [](Asm& a) {
+         a.push({"o", 0}).op(ActionCode::InitObject).set_variable();
+         a.push("o").get_variable().push({"__proto__", 1}).op(ActionCode::SetMember);
+         a.push("o").get_variable().push("__proto__").op(ActionCode::GetMember).op(ActionCode::TypeOf).trace();
+         a.push("o").get_variable().push("toString").op(ActionCode::GetMember).op(ActionCode::TypeOf).trace();
+         a.push("o").get_variable().push("__proto__").op(ActionCode::Delete).pop();
+         a.push("o").get_variable().push("__proto__").op(ActionCode::GetMember).trace();
+         a.push("o").get_variable().push("__proto__").push("Array").get_variable().push("prototype");
+         a.op(ActionCode::GetMember).op(ActionCode::SetMember);
+         a.push("o").get_variable().push("join").op(ActionCode::GetMember).op(ActionCode::TypeOf).trace();
+     },
+     "number\nundefined\n1\nfunction\n"},
+    {"SpliceRefusesANegativeCount", 6,
+     [](Asm& a) {
+         a.push({"arr", 3, 2, 1, 3}).op(ActionCode::InitArray).set_variable();
+         a.push({"x", -1, 0});
+         call_method(a, "arr", "splice", 3);
+         a.op(ActionCode::TypeOf).trace();
+         a.push("arr").get_variable().trace();
+     },
+     "undefined\n1,2,3\n"},
+    // The classes of devices and connections the player lacks are there, answering as on a
+    // machine without them.
+    {"Flash6ClassesOfDevicesAndConnectionsExist", 6,
+     [](Asm& a) {
+         for (const char* name : {"Camera", "Microphone", "NetConnection", "NetStream", "Video", "LocalConnection",
+                                  "XMLSocket", "AsBroadcaster", "updateAfterEvent", "Accessibility"})
+             a.push(name).get_variable().op(ActionCode::TypeOf).trace();
+         call_method(a, "Camera", "get", 0);
+         a.trace();
+         a.push("Selection").get_variable().push("setSelection").op(ActionCode::GetMember).op(ActionCode::TypeOf).trace();
+     },
+     "function\nfunction\nfunction\nfunction\nfunction\nfunction\nfunction\nfunction\nfunction\nobject\nnull\nfunction\n"},
     {"FscommandUrlsGoToTheHost", 6,
      [](Asm& a) {
          a.fscommand("quit", "now");
