@@ -426,6 +426,10 @@ void install_function_builtins(Interpreter& in)
 {
     Object* proto = in.protos.function;
     add_class(in, "Function", function_ctor, proto);
+    // Function is a name of Flash 6: movies of older versions do not see it. Its prototype's
+    // constructor, unlike the other classes', may be deleted.
+    in.global()->properties().find("Function", true)->flags |= prop::OnlySwf6Up;
+    proto->properties().find("constructor", true)->flags &= ~prop::DontDelete;
     add_method(in, proto, "call", function_call);
     add_method(in, proto, "apply", function_apply);
 }

@@ -365,7 +365,9 @@ constexpr FieldProperty kFieldProperties[] = {
 
 // ---- System ----
 
-Value security_allow_domain(Interpreter&, const CallArgs&) { return Value(); }
+// System.security.allowDomain (a local player allows every domain) and System.showSettings
+// (there is no settings panel) do nothing.
+Value system_nothing(Interpreter&, const CallArgs&) { return Value(); }
 
 }  // namespace
 
@@ -431,7 +433,8 @@ void install_player_builtins(Interpreter& in)
     for (const auto& [name, value] : caps) capabilities->define(name, value, 0);
     Object* security = in.new_object();
     system->define("security", security);
-    add_method(in, security, "allowDomain", security_allow_domain);
+    add_method(in, security, "allowDomain", system_nothing);
+    add_method(in, system, "showSettings", system_nothing);
 
     Object* color_proto = in.new_object();
     add_class(in, "Color", color_ctor, color_proto);

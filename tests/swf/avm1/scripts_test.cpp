@@ -636,8 +636,18 @@ const ScriptCase kCases[] = {
          call_method(a, "Camera", "get", 0);
          a.trace();
          a.push("Selection").get_variable().push("setSelection").op(ActionCode::GetMember).op(ActionCode::TypeOf).trace();
+         a.push("System").get_variable().push("showSettings").op(ActionCode::GetMember).op(ActionCode::TypeOf).trace();
      },
-     "function\nfunction\nfunction\nfunction\nfunction\nfunction\nfunction\nfunction\nfunction\nobject\nnull\nfunction\n"},
+     "function\nfunction\nfunction\nfunction\nfunction\nfunction\nfunction\nfunction\nfunction\nobject\nnull\nfunction\n"
+     "function\n"},
+    // Function is a Flash 6 name; the functions of older movies still have their methods.
+    {"Flash5MoviesSeeNoFunctionClass", 5,
+     [](Asm& a) {
+         a.push("Function").get_variable().op(ActionCode::TypeOf).trace();
+         a.define_function("f", {}, Asm());
+         a.push("f").get_variable().push("prototype").op(ActionCode::GetMember).op(ActionCode::TypeOf).trace();
+     },
+     "undefined\nobject\n"},
     {"FscommandUrlsGoToTheHost", 6,
      [](Asm& a) {
          a.fscommand("quit", "now");
