@@ -80,8 +80,8 @@ void MovieClip::apply_frame(State& state, int frame, std::vector<Bytes>* actions
                 break; // the depth is taken: the placement is ignored
             bool made = it == state.end();
             if (made) {
-                if (!replace)
-                    break; // moving nothing
+                if (!replace || place.move)
+                    break; // moving nothing, even with a character named
                 it = state.emplace(place.depth, Placement{}).first;
             } else if (replace && place.character != it->second.character) {
                 if (keeps_its_character(it->second.character))
@@ -90,8 +90,10 @@ void MovieClip::apply_frame(State& state, int frame, std::vector<Bytes>* actions
                     it->second.clip_actions.clear();
             }
             Placement& p = it->second;
-            if (replace)
+            if (replace) {
                 p.character = *place.character;
+                p.frame = frame;
+            }
             if (place.matrix)
                 p.matrix = *place.matrix;
             if (place.color_transform)
@@ -144,12 +146,19 @@ DisplayObject* MovieClip::insert_child(std::unique_ptr<DisplayObject> child, int
     return raw;
 }
 
-void MovieClip::drop_child(DisplayList::iterator it)
+void MovieClip::drop_child(DisplayList::iterator it, bool replaced)
 {
     // Detach before destroying, so the subtree never sees a half-removed parent.
     std::unique_ptr<DisplayObject> doomed = std::move(it->second);
     m_children.erase(it);
-    player().retire(std::move(doomed));
+    player().retire(std::move(doomed), replaced);
+}
+
+void MovieClip::clear_depth_for_script(int depth)
+{
+    auto it = m_children.find(depth);
+    if (it != m_children.end())
+        drop_child(it, true);
 }
 
 std::unique_ptr<DisplayObject> MovieClip::detach_child(int depth)
@@ -177,6 +186,8 @@ void MovieClip::place(const PlaceObject& place)
         return; // a script's object holds the depth
     if (existing && !place.move)
         return; // the depth is taken: the placement is ignored
+    if (!existing && place.move)
+        return; // a move on an empty depth makes nothing, even when it names a character
     bool new_character = place.character
                          && (!existing || !existing->character() || existing->character_id != *place.character)
                          && !(existing && keeps_its_character(existing->character_id));
@@ -265,9 +276,8 @@ void MovieClip::step_to(int frame)
     }
 }
 
-void MovieClip::reconcile(const State& state)
+void MovieClip::remove_unwanted(const State& state)
 {
-    // Drop timeline objects that are gone or whose character changed.
     for (auto it = m_children.begin(); it != m_children.end();) {
         DisplayObject& child = *it->second;
         auto wanted = state.find(it->first);
@@ -282,8 +292,14 @@ void MovieClip::reconcile(const State& state)
             it = next_depth < 0 ? m_children.end() : m_children.lower_bound(next_depth);
         }
     }
+}
+
+void MovieClip::make_wanted(const State& state, const std::function<bool(const Placement&)>& wanted)
+{
     std::vector<std::uint64_t> created;
     for (const auto& [depth, p] : state) {
+        if (!wanted(p))
+            continue;
         DisplayObject* child = child_at_depth(depth);
         if (child && child->placed_by_script)
             continue; // a script's object holds the depth
@@ -308,7 +324,6 @@ void MovieClip::reconcile(const State& state)
             child->name = p.name;
         child->clip_depth = p.clip_depth;
     }
-    // New objects show their first frame after this clip's frame actions were queued.
     for (std::uint64_t id : created)
         if (DisplayObject* o = player().find(id))
             player().object_created(*o);
@@ -344,12 +359,17 @@ void MovieClip::move_to_frame(int frame, bool run_actions)
     for (const auto& [depth, child] : m_children)
         if (auto wanted = state.find(depth); child->lingering && wanted != state.end() && wanted->second.character == child->character_id)
             player().placed_again(*child);
+    // What the new frame no longer holds leaves first, so its unload events come before the
+    // frame's actions; what the frames on the way placed is made next; the frame's actions
+    // are queued before the first frames of the objects the new frame places itself.
+    remove_unwanted(state);
     for (Bytes body : init_actions)
         player().queue_init_action(*this, Tag{static_cast<std::uint16_t>(TagCode::DoInitAction), body});
+    make_wanted(state, [frame](const Placement& p) { return p.frame < frame; });
     if (run_actions)
         for (Bytes code : actions)
             player().queue_actions(*this, code, ActionOrigin::Frame);
-    reconcile(state);
+    make_wanted(state, [frame](const Placement& p) { return p.frame >= frame; });
 }
 
 void MovieClip::enter_first_frame()
@@ -422,7 +442,7 @@ MovieClip* MovieClip::duplicate(const std::string& new_name, int new_depth)
     made->created_tick = player().tick_count();
     std::uint64_t id = made->id();
     // `this` may be the object at the new depth: nothing of it is read after this point.
-    parent_clip->remove_child(new_depth);
+    parent_clip->clear_depth_for_script(new_depth);
     player().object_created(*parent_clip->insert_child(std::move(made), new_depth));
     DisplayObject* again = player().find(id);
     return again ? again->as_clip() : nullptr;
@@ -430,7 +450,7 @@ MovieClip* MovieClip::duplicate(const std::string& new_name, int new_depth)
 
 MovieClip* MovieClip::create_empty_child(const std::string& child_name, int new_depth)
 {
-    remove_child(new_depth);
+    clear_depth_for_script(new_depth);
     auto clip = std::make_unique<MovieClip>(player(), nullptr, nullptr, library());
     clip->placed_by_script = true;
     clip->name = child_name;
@@ -446,7 +466,7 @@ DisplayObject* MovieClip::attach(std::uint16_t character_id, const std::string& 
     std::unique_ptr<DisplayObject> made = player().instantiate(character_id, *this);
     if (!made)
         return nullptr;
-    remove_child(new_depth);
+    clear_depth_for_script(new_depth);
     DisplayObject* child = insert_child(std::move(made), new_depth);
     child->name = child_name;
     child->placed_by_script = true;
@@ -458,7 +478,7 @@ DisplayObject* MovieClip::attach(std::uint16_t character_id, const std::string& 
 
 DisplayObject* MovieClip::create_text_field(const std::string& child_name, int new_depth, const Rect& bounds)
 {
-    remove_child(new_depth);
+    clear_depth_for_script(new_depth);
     auto field = std::make_unique<TextField>(player(), nullptr, library(), bounds);
     field->name = child_name;
     field->placed_by_script = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -78,6 +79,7 @@ private:
         std::string name;
         int clip_depth = 0;
         std::vector<ClipAction> clip_actions;
+        int frame = -1; // the frame whose tag put the character there (-1: already on the list)
     };
     using State = std::map<int, Placement>;
 
@@ -89,12 +91,18 @@ private:
     void place(const PlaceObject& place);
     // Whether an object of this character stays what it is when a move names another one.
     bool keeps_its_character(std::uint16_t character_id) const;
-    // Makes the children match `state`, keeping objects whose character did not change.
-    void reconcile(const State& state);
+    // Takes away the timeline's objects that `state` no longer holds at their depth (script
+    // objects stay).
+    void remove_unwanted(const State& state);
+    // Makes the objects of `state` that are missing, among those `wanted` picks, and brings
+    // the existing ones to their placement.
+    void make_wanted(const State& state, const std::function<bool(const Placement&)>& wanted);
     void move_to_frame(int frame, bool run_actions = true);
     DisplayObject* insert_child(std::unique_ptr<DisplayObject> child, int depth);
     // The child at `depth` leaves: its unload events are queued, then it is destroyed.
-    void drop_child(DisplayList::iterator it);
+    void drop_child(DisplayList::iterator it, bool replaced = false);
+    // A script puts a new object at `depth`: whatever was there leaves, replaced.
+    void clear_depth_for_script(int depth);
 
     std::shared_ptr<const TimelineDef> m_timeline;
     std::shared_ptr<const Library> m_owned;

@@ -282,13 +282,13 @@ void Player::object_created(DisplayObject& object)
         m_engine->text_field_created(object);
 }
 
-void Player::retire(std::unique_ptr<DisplayObject> object)
+void Player::retire(std::unique_ptr<DisplayObject> object, bool replaced)
 {
     if (!object)
         return;
     // A lingering object heard its unload when its timeline took it away.
     if (!object->lingering)
-        queue_unload_events(*object);
+        queue_unload_events(*object, !replaced);
     object->orphan();
     // Outside a tick or input no script can look at it any more.
     if (!m_closed && m_scripts_running)
@@ -339,7 +339,7 @@ void Player::remove_lingering()
     }
 }
 
-void Player::queue_unload_events(DisplayObject& object)
+void Player::queue_unload_events(DisplayObject& object, bool methods)
 {
     if (m_closed)
         return;
@@ -353,12 +353,13 @@ void Player::queue_unload_events(DisplayObject& object)
         children = &static_cast<ButtonInstance&>(object).children();
     if (children)
         for (const auto& [depth, child] : *children)
-            queue_unload_events(*child);
+            queue_unload_events(*child, methods);
     if (object.scriptable() && object.kind() != DisplayObject::Kind::Graphic) {
         for (const ClipAction& action : object.clip_actions)
             if (action.events & ClipUnload)
                 queue_actions(object, action.actions, ActionOrigin::Unload, ClipUnload);
-        queue_method(object, ActionOrigin::Unload, ClipUnload);
+        if (methods)
+            queue_method(object, ActionOrigin::Unload, ClipUnload);
     }
 }
 
@@ -463,11 +464,12 @@ void Player::run_queue()
 
 void Player::enter_frame()
 {
-    // Every timeline moves first, parents before their children, so a clip its parent removes
-    // in this frame neither moves nor hears enterFrame. Then, newest clip first and the level
-    // roots last, each clip's enterFrame runs, followed by what its own frame queued (the
-    // frame's actions, and the events of what it placed or removed). A clip made during the
-    // pass waits for the next one.
+    // Every timeline moves first, newest clip first, so children move before their parents:
+    // a clip its parent's timeline removes in this frame has entered its next frame when it
+    // hears unload, but its frame actions and enterFrame never run. Then, newest clip first
+    // and the level roots last, each clip's enterFrame runs, followed by what its own frame
+    // queued (the frame's actions, and the events of what it placed or removed). A clip made
+    // during the pass waits for the next one.
     std::size_t count = m_clips.size();
     auto on_stage_clip = [this](std::uint64_t id) -> MovieClip* {
         DisplayObject* o = find(id);
@@ -478,7 +480,7 @@ void Player::enter_frame()
         return clip && on_stage(*clip) ? clip : nullptr;
     };
     std::vector<std::pair<std::size_t, std::vector<ActionBlock>>> queued; // by clip, oldest first
-    for (std::size_t i = 0; i < count && !m_closed; ++i) {
+    for (std::size_t i = count; i-- > 0 && !m_closed;) {
         MovieClip* clip = on_stage_clip(m_clips[i]);
         if (!clip)
             continue;
@@ -490,12 +492,16 @@ void Player::enter_frame()
             m_queue.erase(m_queue.begin() + std::ptrdiff_t(before), m_queue.end());
         }
     }
+    std::reverse(queued.begin(), queued.end());
     for (std::size_t i = count; i-- > 0 && !m_closed;) {
-        if (MovieClip* clip = on_stage_clip(m_clips[i]))
-            queue_clip_event(*clip, ClipEnterFrame);
+        bool staying = on_stage_clip(m_clips[i]) != nullptr;
+        if (staying)
+            queue_clip_event(*find(m_clips[i]), ClipEnterFrame);
         if (!queued.empty() && queued.back().first == i) {
+            // What a removed clip's own frame queued is dropped, but for the unload events of
+            // what that frame took away.
             for (ActionBlock& block : queued.back().second)
-                if (m_queue.size() < m_limits.max_queued_blocks)
+                if (m_queue.size() < m_limits.max_queued_blocks && (staying || block.origin == ActionOrigin::Unload))
                     m_queue.push_back(std::move(block));
             queued.pop_back();
         }

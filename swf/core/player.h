@@ -161,8 +161,9 @@ public:
     void object_created(DisplayObject& object);
     // An object has left its display list: its subtree's unload events are queued, and it
     // lives on, off the stage, until this tick's scripts have run, so its unload handlers
-    // still find it.
-    void retire(std::unique_ptr<DisplayObject> object);
+    // still find it. An object a script's new clip `replaced` on its depth hears only its
+    // onClipEvent(unload) handlers, not onUnload methods, as in the reference player.
+    void retire(std::unique_ptr<DisplayObject> object, bool replaced = false);
     // The timeline takes `object` away. While scripts run, one with unload handlers in its
     // subtree hears unload at once and lingers on its display list until the tick ends;
     // answers false when it should go at once instead.
@@ -218,7 +219,7 @@ private:
     void update_hover();
     void update_drag();
     void input_done();
-    void queue_unload_events(DisplayObject& object);
+    void queue_unload_events(DisplayObject& object, bool methods = true);
     void remove_lingering();
     void import_from(const Library* into, std::string_view url, std::string_view base,
                      const std::vector<ExportedAsset>& assets, const DisplayObject& importer, int nesting);

@@ -34,12 +34,14 @@ bool ClipObject::get_special(Interpreter& in, std::string_view name, Value& out)
         if (*p == ClipProperty::Target && out.is_string()) out = in.clip_target_path(clip, true);
         return true;
     }
-    if (equals_ignore_case(name, "_parent")) {
+    // SWF 4 code has no _parent or _root: it names them by path ("..", "/").
+    bool swf5 = in.version() >= 5;
+    if (swf5 && equals_ignore_case(name, "_parent")) {
         ClipId parent = tree->parent(clip);
         out = parent ? Value(in.clip_object(parent)) : Value();
         return true;
     }
-    if (in.version() >= 5 && equals_ignore_case(name, "_root")) {
+    if (swf5 && equals_ignore_case(name, "_root")) {
         ClipId c = clip;
         for (int i = 0; i < 1000 && tree->parent(c); ++i) c = tree->parent(c);
         out = in.clip_object(c);

@@ -150,8 +150,8 @@ struct Executor {
     std::optional<Object*> special_segment(std::string_view seg, Object* current)
     {
         if (seg == "..") return parent_of(current);
-        if (is_name(seg, "_parent", cs())) return parent_of(current);
-        // Flash 4 movies name the root "/" only: _root came with Flash 5.
+        // _parent and _root came with SWF 5: a SWF 4 movie reaches them by "..", "/" and _levelN.
+        if (f.version >= 5 && is_name(seg, "_parent", cs())) return parent_of(current);
         if (f.version >= 5 && is_name(seg, "_root", cs())) return root_of(current);
         if (is_name(seg, "this", cs())) return f.this_visible ? f.this_obj : scope_target();
         if (f.version >= 6 && is_name(seg, "_global", cs())) return in.global();

@@ -165,6 +165,73 @@ const MovieCase kLists[] = {
      2,
      "A load\nW load\nf1\na=_level0.a\ns=\nd=\nw=_level0.w\na.v=\nw.v=\nA load\n"
      "f1\na=_level0.a\ns=_level0.s\nd=_level0.d\nw=_level0.w\na.v=va\nw.v=\nW load\n"},
+    // A looping sprite's clips from frame 1 as it comes back to frame 1: k0 stayed, k1 was moved
+    // and k3 given another sprite by a move (both kept, with their variables), k2 was removed
+    // and placed again (made once more, and again at the end), k4 was swapped to a script depth
+    // (kept there; the timeline makes a new k4).
+    {"LoopingBackKeepsTheClipsOfTheFirstFrame",
+     [](MovieBuilder& m) {
+         Asm aload;
+         say_name(aload, "load ");
+         std::uint16_t a_id = m.sprite([&] { SpriteBuilder s; s.show_frame(); return s; }());
+         std::uint16_t b_id = m.sprite([&] { SpriteBuilder s; s.show_frame(); return s; }());
+         SpriteBuilder t;
+         Asm f1, f2;
+         f1.push("n").push("n").get_variable().op(ActionCode::Increment).set_variable();
+         f1.push(3).push("n").get_variable().op(ActionCode::Less2).op(ActionCode::Not);
+         auto go = f1.new_label();
+         f1.if_true(go).stop().bind(go);
+         say(f1, "T frame 1");
+         for (const char* c : {"k0", "k1", "k2", "k3", "k4"})
+             show(f1, std::string(c) + " ", [&](Asm& x) { x.push(c).get_variable().push("v").op(ActionCode::GetMember); });
+         for (const char* c : {"k0", "k1", "k2", "k3", "k4"})
+             set_member(f2, c, "v", std::string("kept ") + c);
+         call(f2, "k4", "swapDepths", {100}).pop();
+         for (int d = 1; d <= 5; ++d)
+             t.tag(TagCode::PlaceObject2, place_with_events(d, a_id, "k" + std::to_string(d - 1), {{swf::ClipLoad, aload}}));
+         t.actions(f1).show_frame();
+         t.move(2, swf::at_pixels(5, 5)).remove(3);
+         t.tag(TagCode::PlaceObject2, move_naming(4, b_id, "zz"));
+         t.actions(f2).show_frame();
+         t.tag(TagCode::PlaceObject2, place_with_events(3, a_id, "k2", {{swf::ClipLoad, aload}}));
+         t.show_frame();
+         m.place({.depth = 1, .character = m.sprite(t), .name = "t"});
+         Asm root;
+         root.stop();
+         m.actions(root).show_frame();
+     },
+     8,
+     "load k0\nload k1\nload k2\nload k3\nload k4\nT frame 1\nk0 \nk1 \nk2 \nk3 \nk4 \nload k2\n"
+     "T frame 1\nk0 kept k0\nk1 kept k1\nk2 \nk3 kept k3\nk4 \nload k4\nload k2\n"
+     "T frame 1\nk0 kept k0\nk1 kept k1\nk2 \nk3 kept k3\nk4 kept k4\n"},
+    // A move naming a character makes nothing on a depth a swapDepths or a RemoveObject left
+    // empty.
+    {"AMoveOntoAnEmptyDepthMakesNothing",
+     [](MovieBuilder& m) {
+         Asm aload;
+         say_name(aload, "load ");
+         std::uint16_t a_id = m.sprite([&] { SpriteBuilder s; s.show_frame(); return s; }());
+         SpriteBuilder t;
+         Asm f1, f3;
+         call(f1, "a", "swapDepths", {50}).pop();
+         for (const char* c : {"a", "b", "x", "y", "instance1", "instance2"})
+             show(f3, std::string(c) + " ", [&](Asm& x) { x.push(c).get_variable().op(ActionCode::TypeOf); });
+         f3.stop();
+         t.tag(TagCode::PlaceObject2, place_with_events(1, a_id, "a", {{swf::ClipLoad, aload}}));
+         t.tag(TagCode::PlaceObject2, place_with_events(2, a_id, "b", {{swf::ClipLoad, aload}}));
+         t.tag(TagCode::PlaceObject2, place_with_events(3, a_id, "c", {{swf::ClipLoad, aload}}));
+         t.actions(f1).show_frame();
+         t.tag(TagCode::PlaceObject2, move_naming(1, a_id, "x"));
+         t.move(2, swf::at_pixels(3, 3)).remove(3);
+         t.show_frame();
+         t.tag(TagCode::PlaceObject2, move_naming(3, a_id, "y"));
+         t.actions(f3).show_frame();
+         m.place({.depth = 1, .character = m.sprite(t), .name = "t"});
+         Asm root;
+         root.stop();
+         m.actions(root).show_frame();
+     },
+     4, "load a\nload b\nload c\na movieclip\nb movieclip\nx undefined\ny undefined\ninstance1 undefined\ninstance2 undefined\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Movies, DisplayList, testing::ValuesIn(kLists),

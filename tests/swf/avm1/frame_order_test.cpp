@@ -354,6 +354,191 @@ const MovieCase kOrder[] = {
          m.actions(f1).show_frame().label("sub").actions(sub).show_frame().label("target").actions(target).show_frame();
      },
      2, "in sub\nat target\n", 4},
+    // P's timeline takes Q away in its second frame: Q has entered its own second frame when
+    // it hears unload, but neither that frame's actions nor its enterFrame run.
+    {"AChildItsParentsTimelineRemovesMovesOnButDoesNotPlay",
+     [](MovieBuilder& m) {
+         auto events = [](const std::string& who) {
+             Asm load, enter, unload;
+             say_name(load, who + " load ");
+             say_name(enter, who + " enterFrame ");
+             say_name(unload, who + " unload ");
+             unload.push("frame ").push({"", 4}).op(ActionCode::GetProperty).op(ActionCode::Add2).trace();
+             return std::vector<ClipEventCode>{{swf::ClipLoad, load}, {swf::ClipEnterFrame, enter}, {swf::ClipUnload, unload}};
+         };
+         SpriteBuilder q;
+         for (int f = 1; f <= 3; ++f) {
+             Asm a;
+             say_name(a, "Q frame " + std::to_string(f) + " ");
+             q.actions(a).show_frame();
+         }
+         std::uint16_t q_id = m.sprite(q);
+         SpriteBuilder p;
+         Asm p1, p2, p3;
+         say(p1, "P frame 1");
+         say(p2, "P frame 2");
+         say(p3, "P frame 3").stop();
+         p.tag(TagCode::PlaceObject2, place_with_events(1, q_id, "q", events("Q")));
+         p.tag(TagCode::PlaceObject2, place_with_events(2, m.sprite(q), "w", {}));
+         p.actions(p1).show_frame().remove(1).remove(2).actions(p2).show_frame().actions(p3).show_frame();
+         m.tag(TagCode::PlaceObject2, place_with_events(1, m.sprite(p), "p", events("P")));
+         Asm root;
+         say(root, "root").stop();
+         m.actions(root).show_frame();
+     },
+     4,
+     "P load p\nQ load q\nQ frame 1 q\nQ frame 1 w\nP frame 1\nroot\nP enterFrame p\nQ unload q\nframe 2\n"
+     "P frame 2\nP enterFrame p\nP frame 3\nP enterFrame p\n"},
+    // duplicateMovieClip and attachMovie of a registered class construct the new clip at once;
+    // its load event, onLoad and first frame wait for the end of the script, as do those of a
+    // placed clip after the init actions.
+    {"RegisteredClassesConstructCopiesAtOnceAndLoadThemLater",
+     [](MovieBuilder& m) {
+         SpriteBuilder inner;
+         Asm in1;
+         say_name(in1, "In frame 1 ");
+         inner.actions(in1).show_frame();
+         std::uint16_t in = m.sprite(inner);
+         export_as(m, in, "In");
+         Asm ctor, init, onload;
+         say_name(ctor, "ctor ");
+         say_name(onload, "onLoad ");
+         say(init, "init");
+         init.push("C").define_function("", {}, ctor).set_variable();
+         init.push("C").get_variable().push("prototype").push(0).push("MovieClip").op(ActionCode::NewObject).op(ActionCode::SetMember);
+         init.push("C").get_variable().push("prototype").op(ActionCode::GetMember).push("onLoad").define_function("", {}, onload).op(ActionCode::SetMember);
+         init.push("C").get_variable().push("In").push(2).push("Object").get_variable().push("registerClass");
+         init.op(ActionCode::CallMethod).pop();
+         std::vector<std::uint8_t> body{static_cast<std::uint8_t>(in), static_cast<std::uint8_t>(in >> 8)};
+         std::vector<std::uint8_t> code = init.bytes();
+         body.insert(body.end(), code.begin(), code.end());
+         Asm cload;
+         say_name(cload, "onClipEvent(load) ");
+         Asm f1, f2;
+         say(f1, "root frame 1");
+         f1.push(5).push("dp").push(2).push("p").get_variable().push("duplicateMovieClip").op(ActionCode::CallMethod).op(ActionCode::TypeOf).trace();
+         say(f1, "after dup");
+         f1.push(6).push("at").push("In").push(3).push("_root").get_variable().push("attachMovie").op(ActionCode::CallMethod).op(ActionCode::TypeOf).trace();
+         say(f1, "after attach");
+         say(f2, "root frame 2");
+         f2.push(7).push("dp2").push(2).push("p").get_variable().push("duplicateMovieClip").op(ActionCode::CallMethod).pop();
+         f2.push("p").push(8).push("dq").op(ActionCode::CloneSprite);
+         say(f2, "after dup 2").stop();
+         m.tag(TagCode::DoInitAction, body);
+         m.tag(TagCode::PlaceObject2, place_with_events(1, in, "p", {{swf::ClipLoad, cload}}));
+         m.actions(f1).show_frame().actions(f2).show_frame();
+     },
+     3,
+     "init\nctor \nonClipEvent(load) p\nonLoad \nIn frame 1 p\nroot frame 1\nctor \nmovieclip\nafter dup\nctor \nmovieclip\n"
+     "after attach\nonClipEvent(load) dp\nonLoad \nIn frame 1 dp\nonLoad \nIn frame 1 at\nroot frame 2\nctor \nctor \n"
+     "after dup 2\nonClipEvent(load) dp2\nonLoad \nIn frame 1 dp2\nonClipEvent(load) 8\nonLoad \nIn frame 1 8\n"},
+    // call("path:frame"): the path before the last colon names the timeline, in either syntax;
+    // an empty frame after it names none.
+    {"CallFindsTheTimelineBeforeTheColon",
+     [](MovieBuilder& m) {
+         SpriteBuilder child;
+         Asm c1, c2;
+         c1.stop();
+         say_name(c2, "c2 ");
+         child.actions(c1).show_frame().actions(c2).show_frame();
+         std::uint16_t c = m.sprite(child);
+         Asm f1, f2, f3;
+         for (std::string frame : {"_root:2", "_level0:2", "_root:three", "/:2", ":2", "_root.c:2", "_root/c:2", "c:", "_root:"}) {
+             f1.push("call " + frame).trace();
+             f1.push(frame).op(ActionCode::Call, std::vector<std::uint8_t>{});
+         }
+         say(f1, "after").stop();
+         f2.push("f2 ").push("this").get_variable().op(ActionCode::Add2).trace();
+         f3.push("f3 ").push("this").get_variable().op(ActionCode::Add2).trace();
+         swf::PlaceOptions named;
+         named.character = c;
+         named.name = "c";
+         m.place(named).actions(f1).show_frame();
+         m.actions(f2).show_frame();
+         m.label("three").actions(f3).show_frame();
+     },
+     2,
+     "call _root:2\nf2 _level0\ncall _level0:2\nf2 _level0\ncall _root:three\nf3 _level0\ncall /:2\nf2 _level0\n"
+     "call :2\nf2 _level0\ncall _root.c:2\nc2 c\ncall _root/c:2\nc2 c\ncall c:\ncall _root:\nafter\n"},
+    // _root and _parent came with SWF 5: in a SWF 4 movie they name nothing, in paths, call()
+    // and goto alike, while "/", ".." and _levelN still work.
+    {"Swf4PathsKnowNoRootOrParent",
+     [](MovieBuilder& m) {
+         SpriteBuilder child;
+         Asm c1, c2;
+         c1.stop();
+         c1.push("cx").push("childx").set_variable();
+         say(c2, "c frame 2");
+         child.actions(c1).show_frame().actions(c2).show_frame();
+         std::uint16_t c = m.sprite(child);
+         Asm f1, f2;
+         f1.push("x").push("rootx").set_variable();
+         for (std::string path : {"_root:x", "_level0:x", "/:x", "_root/c:cx", "c:cx", "_root", "_ROOT:x", "_parent:x", "c/_root:x", "c/_parent:x", "c/..:x"}) {
+             f1.push("get " + path + " = ").push(path).get_variable().op(ActionCode::StringAdd).trace();
+         }
+         for (std::string target : {"_root:sub", "_root:2", "_level0:sub", "/:sub"}) {
+             f1.push("call " + target).trace();
+             f1.push(target).op(ActionCode::Call, std::vector<std::uint8_t>{});
+         }
+         f1.push("_root/c:2").goto_frame2(false);
+         f1.push("_root:y").push("set via root").set_variable();
+         f1.push("y=").push("y").get_variable().op(ActionCode::StringAdd).trace();
+         say(f1, "after").stop();
+         say(f2, "sub ran");
+         swf::PlaceOptions named;
+         named.character = c;
+         named.name = "c";
+         m.place(named).actions(f1).show_frame();
+         m.label("sub").actions(f2).show_frame();
+     },
+     2,
+     "get _root:x = \nget _level0:x = rootx\nget /:x = rootx\nget _root/c:cx = \nget c:cx = childx\nget _root = \n"
+     "get _ROOT:x = \nget _parent:x = \nget c/_root:x = \nget c/_parent:x = \nget c/..:x = rootx\ncall _root:sub\n"
+     "call _root:2\ncall _level0:sub\nsub ran\ncall /:sub\nsub ran\ny=\nafter\n",
+     4},
+    // A clip that attachMovie, createEmptyMovieClip or duplicateMovieClip replaces on its depth
+    // hears its onClipEvent(unload), but its onUnload method is not called.
+    {"AClipAScriptReplacesHearsOnlyItsUnloadClipEvent",
+     [](MovieBuilder& m) {
+         SpriteBuilder inner;
+         inner.show_frame();
+         std::uint16_t in = m.sprite(inner);
+         export_as(m, in, "In");
+         Asm init, onunload, ctor;
+         say_name(ctor, "ctor ");
+         onunload.push("onUnload ").push("this").get_variable().push("_name").op(ActionCode::GetMember).op(ActionCode::Add2).trace();
+         init.push("C").define_function("", {}, ctor).set_variable();
+         init.push("C").get_variable().push("prototype").push(0).push("MovieClip").op(ActionCode::NewObject).op(ActionCode::SetMember);
+         init.push("C").get_variable().push("prototype").op(ActionCode::GetMember).push("onUnload").define_function("", {}, onunload).op(ActionCode::SetMember);
+         init.push("C").get_variable().push("In").push(2).push("Object").get_variable().push("registerClass");
+         init.op(ActionCode::CallMethod).pop();
+         std::vector<std::uint8_t> body{static_cast<std::uint8_t>(in), static_cast<std::uint8_t>(in >> 8)};
+         std::vector<std::uint8_t> code = init.bytes();
+         body.insert(body.end(), code.begin(), code.end());
+         m.tag(TagCode::DoInitAction, body);
+         Asm cunload;
+         cunload.push("onClipEvent(unload) ").push("this").get_variable().push("_name").op(ActionCode::GetMember).op(ActionCode::Add2).trace();
+         m.tag(TagCode::PlaceObject2, place_with_events(1, in, "p", {{swf::ClipUnload, cunload}}));
+         Asm f1, f2;
+         for (int d : {5, 6, 7}) {
+             f1.push(d).push("a" + std::to_string(d)).push("In").push(3).push("_root").get_variable().push("attachMovie").op(ActionCode::CallMethod).pop();
+         }
+         f1.push(8).push("d8").push(2).push("p").get_variable().push("duplicateMovieClip").op(ActionCode::CallMethod).pop();
+         say(f1, "replace a5 by attach");
+         f1.push(5).push("b5").push("In").push(3).push("_root").get_variable().push("attachMovie").op(ActionCode::CallMethod).pop();
+         say(f1, "replace a6 by createEmpty");
+         f1.push(6).push("b6").push(2).push("_root").get_variable().push("createEmptyMovieClip").op(ActionCode::CallMethod).pop();
+         say(f1, "replace a7 by duplicate");
+         f1.push(7).push("b7").push(2).push("p").get_variable().push("duplicateMovieClip").op(ActionCode::CallMethod).pop();
+         say(f1, "replace d8 by duplicate");
+         f1.push(8).push("b8").push(2).push("p").get_variable().push("duplicateMovieClip").op(ActionCode::CallMethod).pop();
+         say(f1, "end of frame 1");
+         say(f2, "frame 2").stop();
+         m.actions(f1).show_frame().actions(f2).show_frame();
+     },
+     2,
+     "ctor \nctor \nctor \nctor \nctor \nreplace a5 by attach\nctor \nreplace a6 by createEmpty\nreplace a7 by duplicate\n"
+     "ctor \nreplace d8 by duplicate\nctor \nend of frame 1\nonClipEvent(unload) d8\nframe 2\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Movies, FrameOrder, testing::ValuesIn(kOrder),
