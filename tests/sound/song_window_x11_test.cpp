@@ -128,9 +128,12 @@ TEST(SongWindowOnX11, StaysAboveTheFullScreenCourseWhenTheCourseIsActivated)
     ASSERT_TRUE(song);
     const WId songId = song->winId();
     ASSERT_TRUE(waitUntil([&] { return x11.stackingIndex(songId) >= 0 && x11.stackingIndex(form.winId()) >= 0; }));
+    // The window manager keeps a window above the one it is transient for, whatever their layers.
+    EXPECT_EQ(x11.transientFor(songId), form.winId());
     const QPoint songPlace = x11.screenPosition(songId);
-    form.activateWindow();
-    form.raise();
+    // Activated as a person does it, from a task bar: the window manager may refuse a request
+    // from the program itself while another of its windows has the focus.
+    ASSERT_TRUE(test::xdotool({"windowactivate", QString::number(form.winId())}));
     ASSERT_TRUE(waitUntil([&] { return x11.activeWindow() == form.winId(); }));
     runFor(300);
     EXPECT_GT(x11.stackingIndex(songId), x11.stackingIndex(form.winId()))
