@@ -33,7 +33,7 @@ void minimiseCourse(Form3& form)
     form.hide();
     form.setWindowState(form.windowState() | Qt::WindowMinimized);
     FormSistema_SetMinimised(form, true);
-    FormEScribir_SetMinimised(true, form.menus.PracticaEscribir);
+    FormEScribir_SetMinimised(form, true);
     form.menus.SonidoP->setChecked(false);
     form.yinyueSUB();
 }
@@ -43,7 +43,7 @@ void restoreCourse(Form3& form)
 {
     form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
     FormSistema_SetMinimised(form, false);
-    FormEScribir_SetMinimised(false, form.menus.PracticaEscribir);
+    FormEScribir_SetMinimised(form, false);
     form.menus.SonidoP->setChecked(true);
     form.yinyueSUB();
     form.show();
@@ -53,11 +53,10 @@ appearance::FormSistema* loadPersonalisePanel(Form3& form)
 {
     if (personalisePanel)
         return personalisePanel;
-    personalisePanel = new appearance::FormSistema(OpacityLevel);
+    personalisePanel = new appearance::FormSistema(OpacityLevel, &form);
     QObject::connect(personalisePanel, &appearance::FormSistema::opacityChosen, &form, &Form3::ZZAlpha);
     QObject::connect(personalisePanel, &appearance::FormSistema::closed, &form,
                      [&form] { form.menus.OpcionesPer->setChecked(false); });
-    closeWithMainWindow(form, personalisePanel);
     return personalisePanel;
 }
 

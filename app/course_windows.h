@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class QAction;
-
 namespace appearance {
 class FormControl;
 class FormSistema;
@@ -22,7 +20,8 @@ class Form3;
 // The course's other windows as the main window reaches them: the control bar `FormControl`,
 // the personalise panel `FormSistema`, the writing pad `FormEScribir`, the sound finder
 // `FormBuscar`, help `FormAyuda2`, the about box `FrmAbout` and the song window `QorMusic`, plus
-// the first-run step. Each window is created on first use.
+// the first-run step. Each window is created on first use; the floating ones (all but help) as
+// windows of the main window, which keeps them above it and ends them with it.
 void FirstRunSetup();
 void CreateDesktopShortcut();
 
@@ -44,14 +43,14 @@ void FormSistema_SetMinimised(Form3& form, bool minimised);
 void FormSistema_SetShown(Form3& form, bool shown);
 // The panel, or null while it is not loaded.
 appearance::FormSistema* FormSistema_Instance();
-// The writing pad's default instance, created on first use, reports whether it is open to the
-// main menu's mark `practicaEscribir` and lives no longer than that mark.
-void FormEScribir_SetMinimised(bool minimised, QAction* practicaEscribir);
-void FormEScribir_Show(QAction* practicaEscribir);
+// The writing pad's default instance, created on first use as a floating window of `form`,
+// reports whether it is open to the main menu's mark `PracticaEscribir`.
+void FormEScribir_SetMinimised(Form3& form, bool minimised);
+void FormEScribir_Show(Form3& form);
 // Shows the default sound finder, made on first use and afresh after it closed.
-finder::FormBuscar* FormBuscar_Show();
+finder::FormBuscar* FormBuscar_Show(Form3& form);
 void FormAyuda2_Show();
-void FrmAbout_Show();
+void FrmAbout_Show(Form3& form);
 // Plays a song in the song window, which silences `form`'s music while it is open.
 void QorMusic_PlaySong(Form3& form, const sound::Song& song);
 

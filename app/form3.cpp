@@ -137,7 +137,7 @@ void Form3::Form_Resize()
 {
     if (isMinimized()) {
         FormSistema_SetMinimised(*this, true);
-        FormEScribir_SetMinimised(true, menus.PracticaEscribir);
+        FormEScribir_SetMinimised(*this, true);
         setWindowTitle(QStringLiteral("Lumavo"));
         menus.SonidoP->setChecked(false);
         FormControl_FollowMinimised(true);
@@ -149,7 +149,7 @@ void Form3::Form_Resize()
         C_Layout();
         FormControl_FollowMinimised(false);
         FormSistema_SetMinimised(*this, false);
-        FormEScribir_SetMinimised(false, menus.PracticaEscribir);
+        FormEScribir_SetMinimised(*this, false);
     }
     if (!SkipMusicOnResize)
         yinyueSUB();

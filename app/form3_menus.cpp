@@ -43,13 +43,13 @@ void Form3::connectMenus()
     // Choosing the item shows the pad; only the pad itself changes the item's mark.
     connect(menus.PracticaEscribir, &QAction::triggered, this, [this](bool checked) {
         menus.PracticaEscribir->setChecked(!checked);
-        FormEScribir_Show(menus.PracticaEscribir);
+        FormEScribir_Show(*this);
     });
-    connect(menus.BuscarRead, &QAction::triggered, this, [] { FormBuscar_Show(); });
+    connect(menus.BuscarRead, &QAction::triggered, this, [this] { FormBuscar_Show(*this); });
     connect(menus.Minimiza, &QAction::triggered, this, [this] { setWindowState(windowState() | Qt::WindowMinimized); });
     connect(menus.Tavemora, &QAction::triggered, this, [] { desktop::OpenWebPage(kMakerWebPage); });
     connect(menus.AyudaQor, &QAction::triggered, this, [] { FormAyuda2_Show(); });
-    connect(menus.AcercaDe, &QAction::triggered, this, [] { FrmAbout_Show(); });
+    connect(menus.AcercaDe, &QAction::triggered, this, [this] { FrmAbout_Show(*this); });
     connect(menus.SalirZZZ, &QAction::triggered, this, &Form3::SalirZZZ_Click);
 }
 

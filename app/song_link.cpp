@@ -14,7 +14,7 @@ void QorMusic_PlaySong(Form3& form, const sound::Song& song)
 {
     static QPointer<sound::QorMusic> window;
     if (!window) {
-        window = new sound::QorMusic;
+        window = new sound::QorMusic(&form);
         QObject::connect(window, &sound::QorMusic::musicStopRequested, &form,
                          [&form] { form.WindowsMediaPlayer1->controls.stop(); });
         // Closing the song window brings the section's music back, if the sound is on.
@@ -22,8 +22,6 @@ void QorMusic_PlaySong(Form3& form, const sound::Song& song)
             form.menus.SonidoP->setChecked(true);
             form.yinyueSUB();
         });
-        // The song window ends with the main window.
-        QObject::connect(&form, &QObject::destroyed, window, [song = window.data()] { delete song; });
     }
     window->playSong(song);
 }

@@ -1,8 +1,20 @@
 #pragma once
 
+#include <QtCore/qnamespace.h>
+
 class QWidget;
 
 namespace appearance {
+
+// The window type of a window that floats above the main window it serves: made with that window
+// as its parent, it is a tool window of it, which the window manager keeps above its parent and
+// which is destroyed with it. Kept above only by the "stay on top" flag, it could fall behind
+// the main window in full-screen mode: a window manager may treat an active, undecorated window
+// the size of the screen as full screen and lift it into a layer above every "stay on top"
+// window, taking along only the windows that belong to it. On X11 a window belongs to another
+// through WM_TRANSIENT_FOR, which Qt writes for tool windows and dialogs, never for a plain
+// Qt::Window, whatever its parent.
+inline constexpr Qt::WindowType kFloatingWindow = Qt::Tool;
 
 // Whether a window floats above all ordinary windows, its own and other programs' alike.
 struct AlwaysOnTop {

@@ -43,7 +43,7 @@ QFont arialBold(double points)
 } // namespace
 
 FormSistema::FormSistema(std::int16_t& opacityLevel, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    : QWidget(parent, kFloatingWindow | Qt::FramelessWindowHint)
     , Picture1(new QLabel(this))
     , Label1(new QLabel(QStringLiteral("Transparencia:"), Picture1))
     , HScroll1(new QScrollBar(Qt::Horizontal, Picture1))

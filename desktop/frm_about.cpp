@@ -71,8 +71,8 @@ QPointer<FrmAbout>& openBox()
 
 } // namespace
 
-FrmAbout::FrmAbout(const QString& makerAddress, const QString& makerPage)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+FrmAbout::FrmAbout(const QString& makerAddress, const QString& makerPage, QWidget* parent)
+    : QWidget(parent, appearance::kFloatingWindow | Qt::FramelessWindowHint)
     , m_makerPage(makerPage)
 {
     setObjectName(QStringLiteral("FrmAbout"));
@@ -126,9 +126,9 @@ QImage FrmAbout::face()
     return QImage(QStringLiteral(":/about/face.png"));
 }
 
-FrmAbout* FrmAbout::open(const QString& makerAddress, const QString& makerPage)
+FrmAbout* FrmAbout::open(const QString& makerAddress, const QString& makerPage, QWidget* parent)
 {
-    return showDefaultWindow(openBox(), [&] { return new FrmAbout(makerAddress, makerPage); });
+    return showDefaultWindow(openBox(), [&] { return new FrmAbout(makerAddress, makerPage, parent); });
 }
 
 FrmAbout* FrmAbout::instance()

@@ -17,8 +17,9 @@ class FrmAbout : public QWidget {
     Q_OBJECT
 public:
     // Shows the about box with the maker's web address as its link text and the page the link
-    // opens; creates it first when none is open.
-    static FrmAbout* open(const QString& makerAddress, const QString& makerPage);
+    // opens; creates it first when none is open, as a floating window of `parent` (the main
+    // window it stays above) when one is given.
+    static FrmAbout* open(const QString& makerAddress, const QString& makerPage, QWidget* parent = nullptr);
     // The open about box, or none.
     static FrmAbout* instance();
     // The face picture the box is cut to: 300 × 180 pixels on white.
@@ -39,7 +40,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    FrmAbout(const QString& makerAddress, const QString& makerPage);
+    FrmAbout(const QString& makerAddress, const QString& makerPage, QWidget* parent);
     void Form_Load();
 
     QString m_makerPage;

@@ -72,7 +72,7 @@ QLabel* label(QWidget* parent, const char* name, const QFont& f, QColor colour)
 
 } // namespace
 
-FormBuscar::FormBuscar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+FormBuscar::FormBuscar(QWidget* parent) : QWidget(parent, appearance::kFloatingWindow | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("FormBuscar"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -385,7 +385,7 @@ void FormBuscar::closeFinder()
 
 FormBuscar* FormBuscar::openAnother()
 {
-    auto* another = new FormBuscar;
+    auto* another = new FormBuscar(parentWidget());
     another->show();
     return another;
 }

@@ -50,7 +50,7 @@ const QImage& FormEScribir::face()
 }
 
 FormEScribir::FormEScribir(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    : QWidget(parent, appearance::kFloatingWindow | Qt::FramelessWindowHint)
     , mask(new PadCanvas(this))
     , bsize(new QScrollBar(Qt::Horizontal, this))
     , Command1(button(this, "Command1", QStringLiteral("&Borrar"), {24, 176, 57, 25}))
@@ -190,7 +190,7 @@ void FormEScribir::CerrarMe_Click()
 void FormEScribir::NuevoZZZ_Click()
 {
     // A separate pad with its own state; it lies exactly over this one until dragged away.
-    auto* pad = new FormEScribir;
+    auto* pad = new FormEScribir(parentWidget());
     pad->show();
     emit padCreated(pad);
 }

@@ -13,7 +13,8 @@ struct Song;
 // The song window: one of the annexes' songs playing in a movie player of its own, floating
 // above the course. It asks the main window for what it needs through its signals: the
 // background music stops while a song plays and comes back when the learner closes the window.
-// The window is destroyed when it closes; the next song opens a fresh one.
+// The window is destroyed when it closes; the next song opens a fresh one. Made with the main
+// window as its parent, it stays above it also in full-screen mode, and ends with it.
 class QorMusic : public QWidget {
     Q_OBJECT
 public:

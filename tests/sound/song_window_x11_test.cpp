@@ -108,11 +108,10 @@ TEST(SongWindowOnX11, IsKeptAboveAndIsHeardWhileTheMusicIsStopped)
     EXPECT_LT(rms(without), 10.0);
 }
 
-// Kept apart because it fails now and then: once the full-screen course is activated, the
-// window manager can stack it above the song window although the song window is kept above the
-// others (likely because it treats an undecorated window the size of the screen as full screen,
-// a layer above "kept above"). A person would see the song window vanish behind the course.
-TEST(SongWindowOnX11, DISABLED_StaysAboveTheFullScreenCourseWhenTheCourseIsActivated)
+// The window manager treats the active, undecorated, screen-sized course as full screen and lifts
+// it above every window that is only kept above; the song window has to belong to the course to
+// go along with it.
+TEST(SongWindowOnX11, StaysAboveTheFullScreenCourseWhenTheCourseIsActivated)
 {
     const test::XServer x11;
     ASSERT_TRUE(x11.connected()) << "no X server on DISPLAY";
@@ -129,11 +128,20 @@ TEST(SongWindowOnX11, DISABLED_StaysAboveTheFullScreenCourseWhenTheCourseIsActiv
     ASSERT_TRUE(song);
     const WId songId = song->winId();
     ASSERT_TRUE(waitUntil([&] { return x11.stackingIndex(songId) >= 0 && x11.stackingIndex(form.winId()) >= 0; }));
-    form.activateWindow();
-    form.raise();
+    // The window manager keeps a window above the one it is transient for, whatever their layers.
+    EXPECT_EQ(x11.transientFor(songId), form.winId());
+    const QPoint songPlace = x11.screenPosition(songId);
+    // Activated as a person does it, from a task bar: the window manager may refuse a request
+    // from the program itself while another of its windows has the focus.
+    ASSERT_TRUE(test::xdotool({"windowactivate", QString::number(form.winId())}));
+    ASSERT_TRUE(waitUntil([&] { return x11.activeWindow() == form.winId(); }));
     runFor(300);
     EXPECT_GT(x11.stackingIndex(songId), x11.stackingIndex(form.winId()))
         << "the song window went behind the full-screen course";
+    EXPECT_TRUE(x11.above(songId));
+    EXPECT_EQ(x11.screenPosition(songId), songPlace);
+    EXPECT_EQ(song->pos(), QPoint(30, 20)); // the frame's corner, as with any top-level window
+    EXPECT_EQ(song->size(), QSize(600, 465));
 }
 
 } // namespace

@@ -84,6 +84,13 @@ public:
         return found == order.end() ? -1 : found - order.begin();
     }
 
+    // The window this one is transient for (WM_TRANSIENT_FOR): the one it belongs to; 0 for none.
+    Window transientFor(Window window) const
+    {
+        Window owner = 0;
+        return XGetTransientForHint(m_display, window, &owner) ? owner : 0;
+    }
+
     Window activeWindow() const { return cardinal(root(), "_NET_ACTIVE_WINDOW").value_or(0); }
 
     // The window's X shape (its bounding region), in window coordinates.
