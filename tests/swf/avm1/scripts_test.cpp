@@ -380,6 +380,10 @@ const ScriptCase kCases[] = {
          a.push(", ");
          call_method(a, "s", "split", 1);
          a.push("length").op(ActionCode::GetMember).trace();
+         // A limit's fraction is dropped.
+         a.push({1.5, "o"});
+         call_method(a, "s", "split", 2);
+         a.trace();
          call_method(a, "s", "toUpperCase", 0);
          a.trace();
          a.push({-5});
@@ -387,7 +391,7 @@ const ScriptCase kCases[] = {
          a.trace();
          a.push("s").get_variable().push("length").op(ActionCode::GetMember).trace();
      },
-     "wor\n8\n2\nHELLO, WORLD\nworld\n12\n"},
+     "wor\n8\n2\nHell\nHELLO, WORLD\nworld\n12\n"},
     {"Swf6StringsCountCharactersNotBytes", 6,
      [](Asm& a) {
          a.push({"s", "\xE4\xBD\xA0\xE5\xA5\xBD"}).op(ActionCode::DefineLocal);
