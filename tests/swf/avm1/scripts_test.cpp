@@ -117,6 +117,14 @@ const ScriptCase kCases[] = {
          a.push("NaN").get_variable().push("NaN").get_variable().op(ActionCode::Equals2).trace();
      },
      "true\n"},
+    // So does Flash 6, strictly too; a NaN met in a conversion is still equal to nothing.
+    {"Flash6FindsNaNEqualToItself", 6,
+     [](Asm& a) {
+         a.push({0, 0}).op(ActionCode::Divide).push("NaN").get_variable().op(ActionCode::Equals2).trace();
+         a.push("NaN").get_variable().push("NaN").get_variable().op(ActionCode::StrictEquals).trace();
+         a.push("NaN").get_variable().push("abc").op(ActionCode::Equals2).trace();
+     },
+     "true\ntrue\nfalse\n"},
     {"StrictEqualsComparesTypes", 6, binary({{1, "1"}, {1, 1.0}, {V::null(), V::undefined()}}, ActionCode::StrictEquals),
      "false\ntrue\nfalse\n"},
     {"Less2IsUndefinedForNaNAndStringwiseForStrings", 6,
