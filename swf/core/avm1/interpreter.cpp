@@ -508,6 +508,7 @@ void Interpreter::set(Object* obj, std::string_view name, const Value& v)
 bool Interpreter::has_own_property(Object* obj, std::string_view name)
 {
     if (!obj) return false;
+    if (is_proto_name(name, case_sensitive())) return !obj->proto_value().is_undefined();
     Value out;
     if (obj->get_special(*this, name, out)) return true;
     return find_own(obj, name) != nullptr;

@@ -614,6 +614,29 @@ const ScriptCase kCases[] = {
          }
      },
      "number\nnumber\nnumber\nnumber\nnumber\nnumber\nfunction\nfunction\nnumber\nnumber\nnumber\nundefined\n"},
+    // The global functions may be deleted; a broadcaster's listener list may not.
+    {"GlobalFunctionsCanBeDeletedAndListenerListsCannot", 6,
+     [](Asm& a) {
+         a.push("_global").get_variable().push("isNaN").op(ActionCode::Delete).trace();
+         a.push("isNaN").get_variable().op(ActionCode::TypeOf).trace();
+         a.push("Key").get_variable().push("_listeners").op(ActionCode::Delete).trace();
+     },
+     "true\nundefined\nfalse\n"},
+    // hasOwnProperty and isPropertyEnumerable see what for-in and __proto__ see.
+    {"OwnAndEnumerableAsForInSeesThem", 6,
+     [](Asm& a) {
+         a.push({"arr", 7, 1}).op(ActionCode::InitArray).set_variable();
+         a.push({"o", 0}).op(ActionCode::InitObject).set_variable();
+         for (auto [object, method, name] : {std::tuple{"arr", "isPropertyEnumerable", "0"},
+                                             std::tuple{"arr", "isPropertyEnumerable", "length"},
+                                             std::tuple{"o", "hasOwnProperty", "__proto__"},
+                                             std::tuple{"o", "isPropertyEnumerable", "__proto__"}}) {
+             a.push(name);
+             call_method(a, object, method, 1);
+             a.trace();
+         }
+     },
+     "true\nfalse\ntrue\nfalse\n"},
     // __proto__ keeps whatever is stored in it; a value that is no object ends the chain. It
     // cannot be deleted.
     {"ProtoKeepsAValueThatIsNoObject", 6,
