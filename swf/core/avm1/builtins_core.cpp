@@ -17,6 +17,13 @@ FunctionObject* add_method(Interpreter& in, Object* target, std::string_view nam
     return f;
 }
 
+Value primitive_of(const CallArgs& a, ObjectClass cls)
+{
+    auto* p = dynamic_cast<PrimitiveObject*>(a.this_obj);
+    if (!p || p->object_class() != cls) return Value();
+    return p->primitive;
+}
+
 FunctionObject* add_class(Interpreter& in, std::string_view name, NativeFn ctor, Object* prototype)
 {
     FunctionObject* f = in.new_native(ctor, std::string(name), prototype);
@@ -158,13 +165,6 @@ Value number_ctor(Interpreter& in, const CallArgs& a)
     double d = a.size() ? in.to_number(a[0]) : 0.0;
     if (!a.constructing) return d;
     return in.make<PrimitiveObject>(a.this_obj ? a.this_obj->proto() : in.protos.number, ObjectClass::Number, Value(d));
-}
-
-Value primitive_of(const CallArgs& a, ObjectClass cls)
-{
-    auto* p = dynamic_cast<PrimitiveObject*>(a.this_obj);
-    if (!p || p->object_class() != cls) return Value();
-    return p->primitive;
 }
 
 Value number_to_string_fn(Interpreter& in, const CallArgs& a)

@@ -31,7 +31,7 @@ Value string_ctor(Interpreter& in, const CallArgs& a)
     return in.make<PrimitiveObject>(a.this_obj ? a.this_obj->proto() : in.protos.string, ObjectClass::String, Value(s));
 }
 
-Value string_value_of(Interpreter& in, const CallArgs& a) { return this_string(in, a); }
+Value string_value_of(Interpreter&, const CallArgs& a) { return primitive_of(a, ObjectClass::String); }
 
 Value string_char_at(Interpreter& in, const CallArgs& a)
 {

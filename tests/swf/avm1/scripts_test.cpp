@@ -614,6 +614,18 @@ const ScriptCase kCases[] = {
          }
      },
      "number\nnumber\nnumber\nnumber\nnumber\nnumber\nfunction\nfunction\nnumber\nnumber\nnumber\nundefined\n"},
+    // The toString and valueOf of String, Number and Boolean answer only for their own kind of
+    // object: called on anything else they give undefined.
+    {"PrimitiveMethodsAnswerOnlyTheirOwnKind", 6,
+     [](Asm& a) {
+         for (auto [cls, value] : {std::pair{"String", V("x")}, std::pair{"String", V(5)}, std::pair{"Number", V("x")},
+                                   std::pair{"Boolean", V(1)}}) {
+             a.push(value).push(1).push(cls).get_variable().push("prototype").op(ActionCode::GetMember);
+             a.push("toString").op(ActionCode::GetMember).push("call").op(ActionCode::CallMethod);
+             a.op(ActionCode::TypeOf).trace();
+         }
+     },
+     "string\nundefined\nundefined\nundefined\n"},
     // The global functions may be deleted; a broadcaster's listener list may not.
     {"GlobalFunctionsCanBeDeletedAndListenerListsCannot", 6,
      [](Asm& a) {
