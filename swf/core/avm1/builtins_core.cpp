@@ -11,10 +11,17 @@ namespace swf::avm1 {
 
 FunctionObject* add_method(Interpreter& in, Object* target, std::string_view name, NativeFn fn, uint32_t flags)
 {
-    // A built-in method may be replaced but never deleted.
+    // A built-in method may be replaced but never deleted; the global functions may be.
     FunctionObject* f = in.new_native(fn, std::string(name));
-    target->define(name, f, flags | prop::DontDelete);
+    target->define(name, f, target == in.global() ? flags : flags | prop::DontDelete);
     return f;
+}
+
+Value primitive_of(const CallArgs& a, ObjectClass cls)
+{
+    auto* p = dynamic_cast<PrimitiveObject*>(a.this_obj);
+    if (!p || p->object_class() != cls) return Value();
+    return p->primitive;
 }
 
 FunctionObject* add_class(Interpreter& in, std::string_view name, NativeFn ctor, Object* prototype)
@@ -53,8 +60,15 @@ Value object_has_own(Interpreter& in, const CallArgs& a)
 
 Value object_is_enumerable(Interpreter& in, const CallArgs& a)
 {
-    Property* p = a.this_obj ? in.find_own(a.this_obj, in.to_string(a[0])) : nullptr;
-    return p && !(p->flags & prop::DontEnum);
+    // Enumerable means listed by for-in among the object's own names: array elements too.
+    if (!a.this_obj) return false;
+    std::string name = in.to_string(a[0]);
+    std::vector<std::string> keys;
+    a.this_obj->enumerable_keys(in, keys);
+    in.charge(keys.size());
+    return std::any_of(keys.begin(), keys.end(), [&](const std::string& k) {
+        return in.case_sensitive() ? k == name : equals_ignore_case(k, name);
+    });
 }
 
 Value object_is_prototype_of(Interpreter& in, const CallArgs& a)
@@ -151,13 +165,6 @@ Value number_ctor(Interpreter& in, const CallArgs& a)
     double d = a.size() ? in.to_number(a[0]) : 0.0;
     if (!a.constructing) return d;
     return in.make<PrimitiveObject>(a.this_obj ? a.this_obj->proto() : in.protos.number, ObjectClass::Number, Value(d));
-}
-
-Value primitive_of(const CallArgs& a, ObjectClass cls)
-{
-    auto* p = dynamic_cast<PrimitiveObject*>(a.this_obj);
-    if (!p || p->object_class() != cls) return Value();
-    return p->primitive;
 }
 
 Value number_to_string_fn(Interpreter& in, const CallArgs& a)

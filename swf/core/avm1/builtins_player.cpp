@@ -61,7 +61,7 @@ Value broadcaster_broadcast(Interpreter& in, const CallArgs& a)
 
 void make_broadcaster(Interpreter& in, Object* obj)
 {
-    obj->define("_listeners", in.new_array());
+    obj->define("_listeners", in.new_array(), prop::DontEnum | prop::DontDelete);
     add_method(in, obj, "addListener", broadcaster_add);
     add_method(in, obj, "removeListener", broadcaster_remove);
     add_method(in, obj, "broadcastMessage", broadcaster_broadcast);

@@ -31,7 +31,7 @@ Value string_ctor(Interpreter& in, const CallArgs& a)
     return in.make<PrimitiveObject>(a.this_obj ? a.this_obj->proto() : in.protos.string, ObjectClass::String, Value(s));
 }
 
-Value string_value_of(Interpreter& in, const CallArgs& a) { return this_string(in, a); }
+Value string_value_of(Interpreter&, const CallArgs& a) { return primitive_of(a, ObjectClass::String); }
 
 Value string_char_at(Interpreter& in, const CallArgs& a)
 {
@@ -157,7 +157,8 @@ Value string_split(Interpreter& in, const CallArgs& a)
         return out;
     }
     std::string sep = a.size() == 0 || a[0].is_undefined() ? std::string(",") : in.to_string(a[0]);
-    double limit = a.size() > 1 && !a[1].is_undefined() ? in.to_number(a[1]) : 1e18;
+    // The limit is a count: its fraction is dropped.
+    double limit = a.size() > 1 && !a[1].is_undefined() ? std::trunc(in.to_number(a[1])) : 1e18;
     auto full = [&] { return static_cast<double>(out->length()) >= limit; };
     if (sep.empty() && old) {
         if (!full()) out->push(s);

@@ -150,10 +150,10 @@ struct Executor {
     std::optional<Object*> special_segment(std::string_view seg, Object* current)
     {
         if (seg == "..") return parent_of(current);
-        // _parent and _root came with SWF 5: a SWF 4 movie reaches them by "..", "/" and _levelN.
+        // _parent, _root and this came with SWF 5: a SWF 4 movie reaches clips by "..", "/" and _levelN.
         if (f.version >= 5 && is_name(seg, "_parent", cs())) return parent_of(current);
         if (f.version >= 5 && is_name(seg, "_root", cs())) return root_of(current);
-        if (is_name(seg, "this", cs())) return f.this_visible ? f.this_obj : scope_target();
+        if (f.version >= 5 && is_name(seg, "this", cs())) return f.this_visible ? f.this_obj : scope_target();
         if (f.version >= 6 && is_name(seg, "_global", cs())) return in.global();
         if (seg.size() > 6 && equals_ignore_case(seg.substr(0, 6), "_level")) {
             std::string_view digits = seg.substr(6);
@@ -211,7 +211,7 @@ struct Executor {
 
     Value get_variable_plain(std::string_view name)
     {
-        if (is_name(name, "this", cs())) return f.this_visible ? Value(f.this_obj) : Value(scope_target());
+        if (f.version >= 5 && is_name(name, "this", cs())) return f.this_visible ? Value(f.this_obj) : Value(scope_target());
         if (auto special = special_segment(name, f.target); special && name != "..") return Value(*special);
         int depth = 0;
         for (Scope* s = f.scope; s && depth < 10000; s = s->parent, ++depth) {

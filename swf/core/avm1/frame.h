@@ -53,5 +53,8 @@ void install_device_builtins(Interpreter& in);
 // Shared helpers of the builtins.
 FunctionObject* add_method(Interpreter& in, Object* target, std::string_view name, NativeFn fn, uint32_t flags = prop::DontEnum);
 FunctionObject* add_class(Interpreter& in, std::string_view name, NativeFn ctor, Object* prototype);
+// The value a boxed String, Number or Boolean of class `cls` holds as `this`; undefined for any
+// other `this`, as the toString and valueOf of those prototypes answer.
+Value primitive_of(const CallArgs& a, ObjectClass cls);
 
 }  // namespace swf::avm1

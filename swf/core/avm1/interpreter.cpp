@@ -508,6 +508,7 @@ void Interpreter::set(Object* obj, std::string_view name, const Value& v)
 bool Interpreter::has_own_property(Object* obj, std::string_view name)
 {
     if (!obj) return false;
+    if (is_proto_name(name, case_sensitive())) return !obj->proto_value().is_undefined();
     Value out;
     if (obj->get_special(*this, name, out)) return true;
     return find_own(obj, name) != nullptr;
@@ -640,11 +641,7 @@ bool Interpreter::equals(const Value& a, const Value& b)
         PrimitiveObject* pb = boxed(b.object());
         if (pa && pb && a.object() != b.object()) return equals(pa->primitive, pb->primitive);
     }
-    if (a.type() == b.type()) {
-        // Flash 5 finds NaN equal to itself.
-        if (a.is_number() && version_ < 6 && std::isnan(a.number()) && std::isnan(b.number())) return true;
-        return a.strict_equals(b);
-    }
+    if (a.type() == b.type()) return a.strict_equals(b);
     if (a.is_nullish() && b.is_nullish()) return true;
     // An object without valueOf converts to undefined.
     if ((a.is_nullish() && b.is_object()) || (a.is_object() && b.is_nullish())) {

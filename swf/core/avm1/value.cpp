@@ -62,7 +62,8 @@ bool Value::strict_equals(const Value& other) const
     case Type::Undefined:
     case Type::Null: return true;
     case Type::Boolean: return boolean() == other.boolean();
-    case Type::Number: return number() == other.number();
+    // Flash Player finds NaN equal to itself, in == and === alike.
+    case Type::Number: return number() == other.number() || (std::isnan(number()) && std::isnan(other.number()));
     case Type::String: return string() == other.string();
     case Type::Object: return object() == other.object();
     }

@@ -159,13 +159,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A clip converts as any object (its valueOf gives itself) except as a string, where it
 // reads as its target path; a path inside with(clip) starts at that clip.
-// Variables read by target path: "/" names the root in every version, _root only from Flash 5 on.
+// Variables read by target path: "/" names the root in every version, _root and this only from
+// Flash 5 on.
 Asm paths_to_the_root()
 {
     Asm a;
     a.push({"x", "X1"}).set_variable();
-    for (const char* path : {"_root:x", "_root.x", "/:x", "_level0:x"})
+    for (const char* path : {"_root:x", "_root.x", "this.x", "/:x", "_level0:x"})
         a.push(path).get_variable().trace();
+    a.push("this").get_variable().op(ActionCode::TypeOf).trace();
     return a;
 }
 
@@ -178,9 +180,9 @@ TEST_P(TargetPaths, NameTheClipsFlashPlayerNames)
 
 const MovieCase kPaths[] = {
     {"RootIsNoNameInFlash4Movies", [](MovieBuilder& m) { m.actions(paths_to_the_root()).show_frame(); }, 1,
-     "undefined\nundefined\nX1\nX1\n", 4},
+     "undefined\nundefined\nundefined\nX1\nX1\nundefined\n", 4},
     {"RootNamesTheRootFromFlash5On", [](MovieBuilder& m) { m.actions(paths_to_the_root()).show_frame(); }, 1,
-     "X1\nX1\nX1\nX1\n", 5},
+     "X1\nX1\nX1\nX1\nX1\nmovieclip\n", 5},
 };
 
 INSTANTIATE_TEST_SUITE_P(Movies, TargetPaths, testing::ValuesIn(kPaths),

@@ -117,6 +117,14 @@ const ScriptCase kCases[] = {
          a.push("NaN").get_variable().push("NaN").get_variable().op(ActionCode::Equals2).trace();
      },
      "true\n"},
+    // So does Flash 6, strictly too; a NaN met in a conversion is still equal to nothing.
+    {"Flash6FindsNaNEqualToItself", 6,
+     [](Asm& a) {
+         a.push({0, 0}).op(ActionCode::Divide).push("NaN").get_variable().op(ActionCode::Equals2).trace();
+         a.push("NaN").get_variable().push("NaN").get_variable().op(ActionCode::StrictEquals).trace();
+         a.push("NaN").get_variable().push("abc").op(ActionCode::Equals2).trace();
+     },
+     "true\ntrue\nfalse\n"},
     {"StrictEqualsComparesTypes", 6, binary({{1, "1"}, {1, 1.0}, {V::null(), V::undefined()}}, ActionCode::StrictEquals),
      "false\ntrue\nfalse\n"},
     {"Less2IsUndefinedForNaNAndStringwiseForStrings", 6,
@@ -380,6 +388,10 @@ const ScriptCase kCases[] = {
          a.push(", ");
          call_method(a, "s", "split", 1);
          a.push("length").op(ActionCode::GetMember).trace();
+         // A limit's fraction is dropped.
+         a.push({1.5, "o"});
+         call_method(a, "s", "split", 2);
+         a.trace();
          call_method(a, "s", "toUpperCase", 0);
          a.trace();
          a.push({-5});
@@ -387,7 +399,7 @@ const ScriptCase kCases[] = {
          a.trace();
          a.push("s").get_variable().push("length").op(ActionCode::GetMember).trace();
      },
-     "wor\n8\n2\nHELLO, WORLD\nworld\n12\n"},
+     "wor\n8\n2\nHell\nHELLO, WORLD\nworld\n12\n"},
     {"Swf6StringsCountCharactersNotBytes", 6,
      [](Asm& a) {
          a.push({"s", "\xE4\xBD\xA0\xE5\xA5\xBD"}).op(ActionCode::DefineLocal);
@@ -602,6 +614,41 @@ const ScriptCase kCases[] = {
          }
      },
      "number\nnumber\nnumber\nnumber\nnumber\nnumber\nfunction\nfunction\nnumber\nnumber\nnumber\nundefined\n"},
+    // The toString and valueOf of String, Number and Boolean answer only for their own kind of
+    // object: called on anything else they give undefined.
+    {"PrimitiveMethodsAnswerOnlyTheirOwnKind", 6,
+     [](Asm& a) {
+         for (auto [cls, value] : {std::pair{"String", V("x")}, std::pair{"String", V(5)}, std::pair{"Number", V("x")},
+                                   std::pair{"Boolean", V(1)}}) {
+             a.push(value).push(1).push(cls).get_variable().push("prototype").op(ActionCode::GetMember);
+             a.push("toString").op(ActionCode::GetMember).push("call").op(ActionCode::CallMethod);
+             a.op(ActionCode::TypeOf).trace();
+         }
+     },
+     "string\nundefined\nundefined\nundefined\n"},
+    // The global functions may be deleted; a broadcaster's listener list may not.
+    {"GlobalFunctionsCanBeDeletedAndListenerListsCannot", 6,
+     [](Asm& a) {
+         a.push("_global").get_variable().push("isNaN").op(ActionCode::Delete).trace();
+         a.push("isNaN").get_variable().op(ActionCode::TypeOf).trace();
+         a.push("Key").get_variable().push("_listeners").op(ActionCode::Delete).trace();
+     },
+     "true\nundefined\nfalse\n"},
+    // hasOwnProperty and isPropertyEnumerable see what for-in and __proto__ see.
+    {"OwnAndEnumerableAsForInSeesThem", 6,
+     [](Asm& a) {
+         a.push({"arr", 7, 1}).op(ActionCode::InitArray).set_variable();
+         a.push({"o", 0}).op(ActionCode::InitObject).set_variable();
+         for (auto [object, method, name] : {std::tuple{"arr", "isPropertyEnumerable", "0"},
+                                             std::tuple{"arr", "isPropertyEnumerable", "length"},
+                                             std::tuple{"o", "hasOwnProperty", "__proto__"},
+                                             std::tuple{"o", "isPropertyEnumerable", "__proto__"}}) {
+             a.push(name);
+             call_method(a, object, method, 1);
+             a.trace();
+         }
+     },
+     "true\nfalse\ntrue\nfalse\n"},
     // __proto__ keeps whatever is stored in it; a value that is no object ends the chain. It
     // cannot be deleted.
     {"ProtoKeepsAValueThatIsNoObject", 6,
