@@ -125,6 +125,20 @@ const MovieCase kOrder[] = {
          m.actions(stop).show_frame();
      },
      3, "t1\nt2\nunload\nt1\n"},
+    // The unload handler of a clip a script removed still reaches _root and _parent.
+    {"AnUnloadHandlerOfARemovedClipStillFindsItsRoot",
+     [](MovieBuilder& m) {
+         Asm unload, a;
+         unload.push("unload ").push("_root").get_variable().op(ActionCode::Add2).push(" ").op(ActionCode::Add2);
+         unload.push("_parent").get_variable().op(ActionCode::Add2).trace();
+         a.push(5).push("copy").push(2).push("c").get_variable().push("duplicateMovieClip").op(ActionCode::CallMethod).pop();
+         a.push(0).push("copy").get_variable().push("removeMovieClip").op(ActionCode::CallMethod).pop().stop();
+         SpriteBuilder silent;
+         silent.show_frame();
+         m.tag(TagCode::PlaceObject2, place_with_events(1, m.sprite(silent), "c", {{swf::ClipUnload, unload}}));
+         m.actions(a).show_frame();
+     },
+     1, "unload _level0 _level0\n"},
     // A copy that the same script replaces at once never plays its first frame.
     {"ACopyReplacedInTheSameScriptNeverPlays",
      [](MovieBuilder& m) {
