@@ -85,8 +85,14 @@ public:
     void set_rotation(double degrees);
     // The timeline moved the object: forget the kept scale and rotation.
     void matrix_changed() { m_kept.reset(); }
-    // Taken off the stage: it keeps its name and contents until the player lets it go.
-    void orphan() { m_parent = nullptr; }
+    // Taken off the stage: it keeps its name and contents until the player lets it go, and
+    // remembers its parent, so that its unload handlers still reach _parent and _root.
+    void orphan()
+    {
+        m_former_parent = m_parent ? m_parent->id() : 0;
+        m_parent = nullptr;
+    }
+    std::uint64_t former_parent() const { return m_former_parent; }
 
 private:
     friend class MovieClip;
@@ -105,6 +111,7 @@ private:
     const Library* m_library;
     std::uint64_t m_id;
     DisplayObject* m_parent = nullptr;
+    std::uint64_t m_former_parent = 0;
     std::optional<Kept> m_kept;
 };
 

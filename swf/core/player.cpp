@@ -363,6 +363,17 @@ void Player::queue_unload_events(DisplayObject& object, bool methods)
     }
 }
 
+bool Player::present(std::uint64_t id) const
+{
+    const DisplayObject* object = find(id);
+    if (!object || !on_stage(*object))
+        return false;
+    for (const DisplayObject* o = object; o; o = o->parent())
+        if (o->lingering)
+            return false;
+    return true;
+}
+
 bool Player::on_stage(const DisplayObject& object) const
 {
     const DisplayObject* root = object.level_root();
@@ -456,7 +467,9 @@ void Player::run_queue()
             break;
         ActionBlock block = std::move(queue.front());
         queue.pop_front();
-        if (block.origin != ActionOrigin::Unload && block.origin != ActionOrigin::Broadcast && !find(block.context))
+        // Only unload events run for an object that left the stage after its actions were
+        // queued (a clip a script replaced at once, one its timeline took away).
+        if (block.origin != ActionOrigin::Unload && block.origin != ActionOrigin::Broadcast && !present(block.context))
             continue;
         m_engine->run(block);
     }
@@ -466,18 +479,14 @@ void Player::enter_frame()
 {
     // Every timeline moves first, newest clip first, so children move before their parents:
     // a clip its parent's timeline removes in this frame has entered its next frame when it
-    // hears unload, but its frame actions and enterFrame never run. Then, newest clip first
+    // hears unload, but its frame actions and enterFrame never run (run_queue skips what a
+    // removed clip queued). Then, newest clip first
     // and the level roots last, each clip's enterFrame runs, followed by what its own frame
     // queued (the frame's actions, and the events of what it placed or removed). A clip made
     // during the pass waits for the next one.
     std::size_t count = m_clips.size();
     auto on_stage_clip = [this](std::uint64_t id) -> MovieClip* {
-        DisplayObject* o = find(id);
-        MovieClip* clip = o ? o->as_clip() : nullptr;
-        for (const DisplayObject* a = clip; a; a = a->parent())
-            if (a->lingering)
-                return nullptr;
-        return clip && on_stage(*clip) ? clip : nullptr;
+        return present(id) ? find(id)->as_clip() : nullptr;
     };
     std::vector<std::pair<std::size_t, std::vector<ActionBlock>>> queued; // by clip, oldest first
     for (std::size_t i = count; i-- > 0 && !m_closed;) {
@@ -494,14 +503,11 @@ void Player::enter_frame()
     }
     std::reverse(queued.begin(), queued.end());
     for (std::size_t i = count; i-- > 0 && !m_closed;) {
-        bool staying = on_stage_clip(m_clips[i]) != nullptr;
-        if (staying)
-            queue_clip_event(*find(m_clips[i]), ClipEnterFrame);
+        if (MovieClip* clip = on_stage_clip(m_clips[i]))
+            queue_clip_event(*clip, ClipEnterFrame);
         if (!queued.empty() && queued.back().first == i) {
-            // What a removed clip's own frame queued is dropped, but for the unload events of
-            // what that frame took away.
             for (ActionBlock& block : queued.back().second)
-                if (m_queue.size() < m_limits.max_queued_blocks && (staying || block.origin == ActionOrigin::Unload))
+                if (m_queue.size() < m_limits.max_queued_blocks)
                     m_queue.push_back(std::move(block));
             queued.pop_back();
         }

@@ -173,6 +173,9 @@ public:
     void placed_again(DisplayObject& object);
     // Whether the object is on one of the levels (not retired).
     bool on_stage(const DisplayObject& object) const;
+    // Whether the object lives on one of the levels and no timeline took it (or a clip
+    // holding it) away in this tick.
+    bool present(std::uint64_t id) const;
     void add_clip(std::uint64_t id) { m_clips.push_back(id); }
 
     void queue_actions(const DisplayObject& context, Bytes code, ActionOrigin origin, std::uint32_t event = 0);

@@ -160,8 +160,8 @@ bool Avm1Engine::shows_hand(const DisplayObject& object)
 
 bool Avm1Engine::handles_unload(const DisplayObject& object)
 {
-    if (object.swf_version() < 6)
-        return false;
+    // Even in a SWF 5 movie, where the method is never called, an onUnload keeps the clip
+    // lingering, as in the reference player.
     avm1::Object* obj = m_in->existing_clip_object(object.id());
     return obj && m_in->has_property(obj, "onUnload");
 }

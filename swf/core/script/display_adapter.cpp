@@ -157,7 +157,11 @@ ClipId DisplayAdapter::level(int n)
 ClipId DisplayAdapter::parent(ClipId clip)
 {
     DisplayObject* o = find(clip);
-    return o && o->parent() ? o->parent()->id() : 0;
+    if (!o)
+        return 0;
+    if (o->parent())
+        return o->parent()->id();
+    return find(o->former_parent()) ? o->former_parent() : 0;
 }
 
 ClipId DisplayAdapter::child_by_name(ClipId clip, std::string_view name, bool case_sensitive)

@@ -53,6 +53,22 @@ void remove_in_second_frame(MovieBuilder& m, std::uint16_t clip, const std::vect
     m.actions(f1).show_frame().remove(1).actions(f2).actions(after).show_frame().actions(f3).show_frame();
 }
 
+// "c" placed in the first frame, given an onUnload method there, and taken away by the
+// second frame, whose script looks for it.
+void keeps_for_on_unload(MovieBuilder& m)
+{
+    std::uint16_t clip = talking_sprite(m, "child");
+    Asm handler, f1, f2;
+    handler.push("unload ").push("_root").get_variable().push("c").op(ActionCode::GetMember).op(ActionCode::TypeOf);
+    handler.op(ActionCode::Add2).trace();
+    f1.push("c").get_variable().push("onUnload").define_function("", {}, handler).op(ActionCode::SetMember);
+    say_type(f2, "f2 ", "c").stop();
+    swf::PlaceOptions named;
+    named.character = clip;
+    named.name = "c";
+    m.place(named).actions(f1).show_frame().remove(1).actions(f2).show_frame();
+}
+
 class FrameOrder : public testing::TestWithParam<MovieCase> {};
 
 TEST_P(FrameOrder, ScriptsRunInFlashPlayersOrder)
@@ -77,6 +93,62 @@ const MovieCase kOrder[] = {
          m.actions(a).place(child, 1).show_frame();
      },
      1, "parent\nchild\n"},
+    // A goto makes what the frames on the way placed before the target frame's script runs,
+    // and what the target frame places after it.
+    {"AGotoMakesWhatEarlierFramesPlacedFirst",
+     [](MovieBuilder& m) {
+         Asm go, target;
+         say(go, "f1").goto_frame(2);
+         say(target, "f3").stop();
+         m.actions(go).show_frame().place(talking_sprite(m, "made in 2"), 1).show_frame();
+         m.place(talking_sprite(m, "made in 3"), 2).actions(target).show_frame();
+     },
+     1, "f1\nmade in 2\nf3\nmade in 3\n"},
+    // Looping back, the clip the first frame does not hold hears unload before that frame's
+    // script runs.
+    {"ALoopUnloadsWhatTheFirstFrameLacksBeforeItsScript",
+     [](MovieBuilder& m) {
+         SpriteBuilder silent;
+         silent.show_frame();
+         Asm unload;
+         say(unload, "unload");
+         SpriteBuilder t;
+         Asm t1, t2;
+         say(t1, "t1");
+         say(t2, "t2");
+         t.actions(t1).show_frame();
+         t.tag(TagCode::PlaceObject2, place_with_events(1, m.sprite(silent), "x", {{swf::ClipUnload, unload}}));
+         t.actions(t2).show_frame();
+         m.place(m.sprite(t), 1);
+         Asm stop;
+         stop.stop();
+         m.actions(stop).show_frame();
+     },
+     3, "t1\nt2\nunload\nt1\n"},
+    // The unload handler of a clip a script removed still reaches _root and _parent.
+    {"AnUnloadHandlerOfARemovedClipStillFindsItsRoot",
+     [](MovieBuilder& m) {
+         Asm unload, a;
+         unload.push("unload ").push("_root").get_variable().op(ActionCode::Add2).push(" ").op(ActionCode::Add2);
+         unload.push("_parent").get_variable().op(ActionCode::Add2).trace();
+         a.push(5).push("copy").push(2).push("c").get_variable().push("duplicateMovieClip").op(ActionCode::CallMethod).pop();
+         a.push(0).push("copy").get_variable().push("removeMovieClip").op(ActionCode::CallMethod).pop().stop();
+         SpriteBuilder silent;
+         silent.show_frame();
+         m.tag(TagCode::PlaceObject2, place_with_events(1, m.sprite(silent), "c", {{swf::ClipUnload, unload}}));
+         m.actions(a).show_frame();
+     },
+     1, "unload _level0 _level0\n"},
+    // A copy that the same script replaces at once never plays its first frame.
+    {"ACopyReplacedInTheSameScriptNeverPlays",
+     [](MovieBuilder& m) {
+         Asm a;
+         for (const char* name : {"first", "second"})
+             a.push(5).push(name).push(2).push("c").get_variable().push("duplicateMovieClip").op(ActionCode::CallMethod).pop();
+         a.stop();
+         m.place({.depth = 1, .character = two_frame_sprite(m), .name = "c"}).actions(a).show_frame();
+     },
+     1, "f0 c\nf0 second\n"},
     {"AGotoRunsTheTargetFramesScriptBeforeTheClipsItMakes",
      [](MovieBuilder& m) {
          std::uint16_t child = talking_sprite(m, "child");
@@ -297,20 +369,9 @@ const MovieCase kOrder[] = {
      1, "constructor p\nt load\np load\nroot\n"},
     // onUnload set by a script keeps the clip on its timeline's list until the tick's scripts
     // have run, as onClipEvent(unload) does: the handler and the frame's script still find it.
-    {"AnOnUnloadMethodKeepsTheRemovedClipForItsHandler",
-     [](MovieBuilder& m) {
-         std::uint16_t clip = talking_sprite(m, "child");
-         Asm handler, f1, f2;
-         handler.push("unload ").push("_root").get_variable().push("c").op(ActionCode::GetMember).op(ActionCode::TypeOf);
-         handler.op(ActionCode::Add2).trace();
-         f1.push("c").get_variable().push("onUnload").define_function("", {}, handler).op(ActionCode::SetMember);
-         say_type(f2, "f2 ", "c").stop();
-         swf::PlaceOptions named;
-         named.character = clip;
-         named.name = "c";
-         m.place(named).actions(f1).show_frame().remove(1).actions(f2).show_frame();
-     },
-     2, "child\nunload movieclip\nf2 movieclip\n"},
+    {"AnOnUnloadMethodKeepsTheRemovedClipForItsHandler", keeps_for_on_unload, 2, "child\nunload movieclip\nf2 movieclip\n"},
+    // In SWF 5 the method is never called, but the clip lingers all the same.
+    {"Swf5AnOnUnloadMethodStillKeepsTheRemovedClip", keeps_for_on_unload, 2, "child\nf2 movieclip\n", 5},
     // Event methods came with SWF 6: a SWF 5 clip answers only its onClipEvent handlers.
     {"Swf5ClipsIgnoreEventMethods",
      [](MovieBuilder& m) {
