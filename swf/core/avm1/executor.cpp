@@ -396,8 +396,7 @@ struct Executor {
         info.size = std::min<uint32_t>(size, static_cast<uint32_t>(code.size()) - std::min<uint32_t>(body_start, static_cast<uint32_t>(code.size())));
         next = body_start + info.size;
         std::string name = info.name;
-        Scope* scope = f.version >= 6 ? f.scope : nullptr;
-        auto* fn = in.make<FunctionObject>(in.protos.function, std::move(info), scope, scope_target());
+        auto* fn = in.make<FunctionObject>(in.protos.function, std::move(info), f.scope, scope_target());
         Object* proto = in.new_object();
         proto->define("constructor", fn, prop::DontEnum);
         fn->define("prototype", proto, prop::DontEnum);
@@ -681,25 +680,31 @@ Value run_function(Interpreter& in, FunctionObject* fn, Object* this_obj, std::s
     Frame f;
     f.block = info.block;
     f.pool = info.constant_pool;
-    f.version = info.version;
     f.callee = fn;
     f.this_obj = this_obj;
     f.locals = in.make<Object>(nullptr);
     f.stack_base = in.stack_.size();
     Frame* caller = in.frames_.empty() ? nullptr : in.frames_.back();
 
+    // The calling code's version decides how a function runs, whichever movie defined it.
+    // From SWF 6 code a function is a closure: the scope and timeline it was defined in, the
+    // rules of its own movie. Code of older movies has no closures: the function runs on the
+    // timeline of `this` when that is a clip, otherwise on the caller's, by the rules of that
+    // timeline's movie.
     Object* target = fn->target;
-    if (info.version < 6) {
-        // Flash 5 functions have no closure: their timeline is `this` when it is a clip,
-        // otherwise the one that defined them.
-        if (this_obj && this_obj->object_class() == ObjectClass::Clip) target = this_obj;
-        Scope* global = in.make<Scope>(Scope::Kind::Global, in.global(), nullptr);
-        Scope* timeline = target ? in.make<Scope>(Scope::Kind::Target, target, global) : global;
-        f.scope = in.make<Scope>(Scope::Kind::Local, f.locals, timeline);
-    } else {
+    if (in.version_ >= 6) {
+        f.version = info.version;
         Scope* parent = fn->scope;
         if (!parent) parent = in.make<Scope>(Scope::Kind::Global, in.global(), nullptr);
         f.scope = in.make<Scope>(Scope::Kind::Local, f.locals, parent);
+    } else {
+        if (in.clip_of(this_obj)) target = this_obj;
+        else if (caller && in.clip_of(caller->target)) target = caller->target;
+        ClipId base = in.clip_of(target);
+        f.version = in.display() && base ? in.display()->swf_version(base) : info.version;
+        Scope* global = in.make<Scope>(Scope::Kind::Global, in.global(), nullptr);
+        Scope* timeline = target ? in.make<Scope>(Scope::Kind::Target, target, global) : global;
+        f.scope = in.make<Scope>(Scope::Kind::Local, f.locals, timeline);
     }
     f.base_scope = f.scope;
     f.target = f.original_target = target;

@@ -106,7 +106,7 @@ bool Interpreter::run(std::shared_ptr<const ActionBlock> block, ClipId clip)
 bool Interpreter::call_method(Object* obj, std::string_view name, std::span<const Value> args, Value* result)
 {
     if (!obj) return false;
-    return run_guarded([&] {
+    return guard(host_version(obj), [&] {
         Value fn = get(obj, name);
         if (fn.object() && fn.object()->object_class() == ObjectClass::Function) {
             Value r = call(fn, obj, args);
@@ -149,7 +149,7 @@ void Interpreter::tick_timers()
             Interval iv = it->second;
             it->second.next_ms = iv.next_ms + std::max(iv.interval_ms, 1.0);
             if (it->second.next_ms <= now - iv.interval_ms * kMaxRunsPerTick) it->second.next_ms = now;
-            run_guarded([&] {
+            guard(host_version(iv.this_obj), [&] {
                 if (iv.this_obj) {
                     Value fn = get(iv.this_obj, iv.method);
                     call(fn, iv.this_obj, iv.args);
@@ -216,6 +216,14 @@ Object* Interpreter::existing_clip_object(ClipId clip) const
 
 void Interpreter::clip_removed(ClipId clip) { clips_.erase(clip); }
 
+int Interpreter::host_version(Object* this_obj) const
+{
+    if (!display_) return version_;
+    ClipId clip = clip_of(this_obj);
+    if (!clip) clip = display_->level(0);
+    return clip ? display_->swf_version(clip) : version_;
+}
+
 bool Interpreter::guard(int version, const std::function<void()>& body)
 {
     if (running_) {
@@ -267,7 +275,7 @@ void Interpreter::deliver_data(Object* receiver, const std::optional<std::string
 
 void Interpreter::broadcast(std::string_view name, std::string_view method, std::span<const Value> args)
 {
-    guard(version_, [&] {
+    guard(host_version(nullptr), [&] {
         Object* source = get(global_, name).object();
         auto* listeners = dynamic_cast<ArrayObject*>(get(source, "_listeners").object());
         if (!listeners) return;
@@ -640,8 +648,8 @@ bool Interpreter::equals(const Value& a, const Value& b)
         if (pa && pb && a.object() != b.object()) return equals(pa->primitive, pb->primitive);
     }
     if (a.type() == b.type()) {
-        // Flash 5 finds NaN equal to itself.
-        if (a.is_number() && version_ < 6 && std::isnan(a.number()) && std::isnan(b.number())) return true;
+        // Flash Player finds NaN equal to itself, in movies of every version it plays.
+        if (a.is_number() && std::isnan(a.number()) && std::isnan(b.number())) return true;
         return a.strict_equals(b);
     }
     if (a.is_nullish() && b.is_nullish()) return true;

@@ -201,6 +201,9 @@ private:
     bool clip_reads_as_path(Object* obj);
     void mark_roots(Tracer& tracer);
     bool run_guarded(const std::function<void()>& body);
+    // The version of the code the player itself runs a call from (events, intervals,
+    // listeners): that of the clip it is made on, else of the first level's movie.
+    int host_version(Object* this_obj) const;
 
     Host& host_;
     DisplayTree* display_;

@@ -117,6 +117,11 @@ const ScriptCase kCases[] = {
          a.push("NaN").get_variable().push("NaN").get_variable().op(ActionCode::Equals2).trace();
      },
      "true\n"},
+    {"Flash6FindsNaNEqualToItselfToo", 6,
+     [](Asm& a) {
+         a.push({0, 0}).op(ActionCode::Divide).op(ActionCode::PushDuplicate).op(ActionCode::Equals2).trace();
+     },
+     "true\n"},
     {"StrictEqualsComparesTypes", 6, binary({{1, "1"}, {1, 1.0}, {V::null(), V::undefined()}}, ActionCode::StrictEquals),
      "false\ntrue\nfalse\n"},
     {"Less2IsUndefinedForNaNAndStringwiseForStrings", 6,

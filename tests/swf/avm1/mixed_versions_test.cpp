@@ -1,0 +1,160 @@
+// A movie that loads a movie of another SWF version, and code of each calling the other: every
+// action follows the rules of the movie whose code it is, wherever it is called from.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+#include "swf/core/local_files.h"
+#include "tests/swf/avm1/action_text.h"
+#include "tests/swf/avm1/movie_fixture.h"
+
+using namespace movie_test;
+using swf::MovieBuilder;
+
+namespace {
+
+// A loading movie and the movie it loads.
+struct PairCase {
+    const char* name;
+    int parent_version;
+    std::string parent; // its first frame, before it loads the other movie
+    int child_version;
+    std::string child;  // the loaded movie's first frame
+    const char* into;   // "holder" (a clip of the loading movie) or a level
+    const char* expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const PairCase& c) { return os << c.name; }
+
+class MovieLoadingAnother : public testing::TestWithParam<PairCase> {
+protected:
+    // The loaded movie is written where the loading one finds it; with
+    // LUMAVO_SAVE_TEST_MOVIES set, beside the saved loading movie, to play the pair elsewhere.
+    std::string play(const PairCase& c, int ticks)
+    {
+        std::string folder = root.path().toStdString();
+        if (const char* dir = std::getenv("LUMAVO_SAVE_TEST_MOVIES")) folder = dir;
+        std::string child_file = std::string(c.name) + "_child.swf";
+
+        MovieBuilder child({.version = static_cast<std::uint8_t>(c.child_version)});
+        child.actions(action_text(c.child + " Stop")).show_frame();
+        EXPECT_TRUE(child.save(folder + "/" + child_file));
+
+        MovieBuilder parent({.version = static_cast<std::uint8_t>(c.parent_version)});
+        swf::SpriteBuilder empty;
+        empty.show_frame();
+        parent.place({.depth = 1, .character = parent.sprite(empty), .name = "holder"});
+        parent.actions(action_text(c.parent + " '" + child_file + "' '" + c.into + "' GetURL2:"
+                                   + (std::string(c.into) == "holder" ? "64" : "0") + " Stop"))
+            .show_frame();
+
+        auto files = std::make_shared<swf::LocalFiles>(folder);
+        swf::PlayerHost host;
+        host.fetch = [files](const std::string& url) { return files->read(url); };
+        Playing run(parent, {}, host);
+        return run.play(ticks);
+    }
+
+    QTemporaryDir root;
+};
+
+TEST_P(MovieLoadingAnother, EachMoviesCodeKeepsItsOwnRules)
+{
+    EXPECT_EQ(play(GetParam(), 4), GetParam().expected);
+}
+
+// trace(tag + ":" + " name=" + expression...): what a function sees, on one line.
+std::string probe(const std::vector<std::pair<std::string, std::string>>& values)
+{
+    std::string code = "'tag' GetVariable ':' Add2 ";
+    for (const auto& [name, expression] : values)
+        code += "' " + name + "=' Add2 " + expression + " Add2 ";
+    return code + "Trace ";
+}
+
+// rules(tag): the rules that differ between SWF 5 and SWF 6 code, as the code running it has them.
+const std::string kRules = "function rules(tag) { "
+    + probe({{"hex", "'0x10' 1 Multiply"},
+             {"global", "'_global' GetVariable TypeOf"},
+             {"swf6_method", "'_root' GetVariable 'createEmptyMovieClip' GetMember TypeOf"},
+             {"closure", "0 function () { 'tag' GetVariable Return } undefined CallMethod"},
+             {"timeline", "'' 11 GetProperty"}})
+    + "} ";
+
+// who(tag): what `this`, the timeline and the timeline variable x are in the function.
+const std::string kWho = "function who(tag) { "
+    + probe({{"this", "'this' GetVariable"}, {"timeline", "'' 11 GetProperty"}, {"x", "'x' GetVariable"}}) + "} ";
+
+// Calls other.who in every form, `tag` naming the caller.
+std::string calls(const std::string& tag, const std::string& other)
+{
+    std::string t = "'" + tag;
+    return t + " method' 1 '" + other + "' GetVariable 'who' CallMethod Pop "
+        + "'w' '" + other + "' GetVariable 'who' GetMember DefineLocal "
+        + t + " plain' 1 'w' CallFunction Pop "
+        + "'o' 'toString' function () { 'obj' Return } 1 InitObject DefineLocal "
+        + t + " call obj' 'o' GetVariable 2 'w' GetVariable 'call' CallMethod Pop "
+        + t + " apply null' 1 InitArray null 2 'w' GetVariable 'apply' CallMethod Pop "
+        + "'o' GetVariable 'm' 'w' GetVariable SetMember "
+        + t + " obj method' 1 'o' GetVariable 'm' CallMethod Pop ";
+}
+
+const PairCase kPairs[] = {
+    {"swf6_loads_swf5_into_a_clip", 6,
+     kRules + "function probe(child) { 'c5 by p6' 1 'child' GetVariable 'rules' CallMethod Pop "
+              "'p6 by p6' 1 'rules' CallFunction Pop } ",
+     5,
+     kRules + "'c5 by c5' 1 'rules' CallFunction Pop "
+              "'this' GetVariable 'r' '_level0' GetVariable 'rules' GetMember SetMember "
+              "'p6 on c5 clip by c5' 1 'this' GetVariable 'r' CallMethod Pop "
+              "'p6 by c5' 1 '_level0' GetVariable 'rules' CallMethod Pop "
+              "'this' GetVariable 1 '_level0' GetVariable 'probe' CallMethod Pop",
+     "holder",
+     "c5 by c5: hex=NaN global=undefined swf6_method=undefined closure= timeline=/holder\n"
+     "p6 on c5 clip by c5: hex=NaN global=undefined swf6_method=undefined closure= timeline=/holder\n"
+     "p6 by c5: hex=16 global=object swf6_method=function closure=p6 by c5 timeline=/\n"
+     "c5 by p6: hex=NaN global=undefined swf6_method=undefined closure= timeline=/holder\n"
+     "p6 by p6: hex=16 global=object swf6_method=function closure=p6 by p6 timeline=/\n"},
+    {"this_across_swf6_and_swf5", 6,
+     kWho + "'x' 'p6 x' SetVariable function probe(child) { " + calls("p6", "child")
+         + "'_level0' GetVariable 'w5' 'child' GetVariable 'who' GetMember SetMember "
+           "'p6 on p6 clip' 1 '_level0' GetVariable 'w5' CallMethod Pop } ",
+     5,
+     kWho + "'x' 'c5 x' SetVariable " + calls("c5", "_level0")
+         + "'this' GetVariable 1 '_level0' GetVariable 'probe' CallMethod Pop",
+     "holder",
+     "c5 method: this=_level0 timeline=/ x=p6 x\n"
+     "c5 plain: this=_level0.holder timeline=/holder x=c5 x\n"
+     "c5 call obj: this=obj timeline=/holder x=c5 x\n"
+     "c5 apply null: this= timeline=/holder x=c5 x\n"
+     "c5 obj method: this=obj timeline=/holder x=c5 x\n"
+     "p6 method: this=_level0.holder timeline=/holder x=c5 x\n"
+     "p6 plain: this= timeline=/holder x=c5 x\n"
+     "p6 call obj: this=obj timeline=/holder x=c5 x\n"
+     "p6 apply null: this= timeline=/holder x=c5 x\n"
+     "p6 obj method: this=obj timeline=/holder x=c5 x\n"
+     "p6 on p6 clip: this=_level0 timeline=/holder x=c5 x\n"},
+    {"this_across_swf5_and_swf6_level", 5,
+     kWho + "'x' 'p5 x' SetVariable function probe(child) { " + calls("p5", "child") + "} ",
+     6,
+     kWho + "'x' 'c6 x' SetVariable " + calls("c6", "_level0")
+         + "'this' GetVariable 1 '_level0' GetVariable 'probe' CallMethod Pop",
+     "_level1",
+     "c6 method: this=_level0 timeline=/ x=p5 x\n"
+     "c6 plain: this=_level1 timeline=/ x=p5 x\n"
+     "c6 call obj: this=obj timeline=/ x=p5 x\n"
+     "c6 apply null: this= timeline=/ x=p5 x\n"
+     "c6 obj method: this=obj timeline=/ x=p5 x\n"
+     "p5 method: this=_level1 timeline=/ x=c6 x\n"
+     "p5 plain: this= timeline=/ x=p5 x\n"
+     "p5 call obj: this=obj timeline=/ x=p5 x\n"
+     "p5 apply null: this= timeline=/ x=p5 x\n"
+     "p5 obj method: this=obj timeline=/ x=p5 x\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pairs, MovieLoadingAnother, testing::ValuesIn(kPairs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
