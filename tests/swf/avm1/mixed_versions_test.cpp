@@ -101,6 +101,13 @@ std::string calls(const std::string& tag, const std::string& other)
         + t + " obj method' 1 'o' GetVariable 'm' CallMethod Pop ";
 }
 
+// clip.onEnterFrame = a handler that says `text` once.
+std::string once(const std::string& clip, const std::string& text)
+{
+    return "'" + clip + "' GetVariable 'onEnterFrame' function () { '" + text
+        + "' Trace 'this' GetVariable 'onEnterFrame' Delete Pop } SetMember ";
+}
+
 const PairCase kPairs[] = {
     {"swf6_loads_swf5_into_a_clip", 6,
      kRules + "function probe(child) { 'c5 by p6' 1 'child' GetVariable 'rules' CallMethod Pop "
@@ -152,6 +159,39 @@ const PairCase kPairs[] = {
      "p5 call obj: this=obj timeline=/ x=p5 x\n"
      "p5 apply null: this= timeline=/ x=p5 x\n"
      "p5 obj method: this=obj timeline=/ x=p5 x\n"},
+    {"event_methods_by_the_clips_movie", 6,
+     "function probe(child) { " + once("child", "p6 handler on c5 clip") + once("_level0", "p6 handler on p6 clip") + "} ",
+     5,
+     once("this", "c5 handler on c5 clip") + once("_level0", "c5 handler on p6 clip")
+         + "'this' GetVariable 1 '_level0' GetVariable 'probe' CallMethod Pop",
+     "holder", "p6 handler on p6 clip\n"},
+    {"event_methods_by_the_clips_movie_level", 5, "",
+     6, once("this", "c6 handler on c6 clip") + once("_level0", "c6 handler on p5 clip"),
+     "_level1", "c6 handler on c6 clip\n"},
+    {"this_between_two_swf5_movies", 5,
+     kWho + "'x' 'p5 x' SetVariable function probe(child) { " + calls("p5", "child") + "} ",
+     5,
+     kWho + "'x' 'c5 x' SetVariable " + calls("c5", "_level0")
+         + "'this' GetVariable 1 '_level0' GetVariable 'probe' CallMethod Pop",
+     "holder",
+     "c5 method: this=_level0 timeline=/ x=p5 x\n"
+     "c5 plain: this=_level0.holder timeline=/holder x=c5 x\n"
+     "c5 call obj: this=obj timeline=/holder x=c5 x\n"
+     "c5 apply null: this= timeline=/holder x=c5 x\n"
+     "c5 obj method: this=obj timeline=/holder x=c5 x\n"
+     "p5 method: this=_level0.holder timeline=/holder x=c5 x\n"
+     "p5 plain: this= timeline=/ x=p5 x\n"
+     "p5 call obj: this=obj timeline=/ x=p5 x\n"
+     "p5 apply null: this= timeline=/ x=p5 x\n"
+     "p5 obj method: this=obj timeline=/ x=p5 x\n"},
+    {"inner_function_of_swf5_code", 6,
+     "'v' 'p6 timeline' SetVariable function probe(inner) { 'p6' 1 'inner' CallFunction Pop } ",
+     5,
+     "'v' 'c5 timeline' SetVariable "
+     "function outer() { 'v' 'outer local' DefineLocal function (tag) { " + probe({{"v", "'v' GetVariable"}}) + "} Return } "
+     "'inner' 0 'outer' CallFunction SetVariable 'c5' 1 'inner' CallFunction Pop "
+     "'inner' GetVariable 1 '_level0' GetVariable 'probe' CallMethod Pop",
+     "holder", "c5: v=c5 timeline\np6: v=outer local\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pairs, MovieLoadingAnother, testing::ValuesIn(kPairs),
