@@ -19,6 +19,7 @@ struct Frame {
     bool this_visible = true;      // GetVariable("this") answers this_obj
     Object* target = nullptr;      // the clip actions without a target path act on
     Object* original_target = nullptr;
+    bool target_missing = false;   // a tellTarget named a clip that is not there
     Object* locals = nullptr;      // a function's local variables; null for timeline code
     FunctionObject* callee = nullptr;
     Object* arguments = nullptr;

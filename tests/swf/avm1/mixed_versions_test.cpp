@@ -2,11 +2,6 @@
 // action follows the rules of the movie whose code it is, wherever it is called from.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
-#include <cstdlib>
-
-#include "swf/core/local_files.h"
 #include "tests/swf/avm1/action_text.h"
 #include "tests/swf/avm1/movie_fixture.h"
 
@@ -28,37 +23,24 @@ struct PairCase {
 
 std::ostream& operator<<(std::ostream& os, const PairCase& c) { return os << c.name; }
 
-class MovieLoadingAnother : public testing::TestWithParam<PairCase> {
-protected:
-    // The loaded movie is written where the loading one finds it; with
-    // LUMAVO_SAVE_TEST_MOVIES set, beside the saved loading movie, to play the pair elsewhere.
-    std::string play(const PairCase& c, int ticks)
-    {
-        std::string folder = root.path().toStdString();
-        if (const char* dir = std::getenv("LUMAVO_SAVE_TEST_MOVIES")) folder = dir;
-        std::string child_file = std::string(c.name) + "_child.swf";
+class MovieLoadingAnother : public testing::TestWithParam<PairCase> {};
 
-        MovieBuilder child({.version = static_cast<std::uint8_t>(c.child_version)});
-        child.actions(action_text(c.child + " Stop")).show_frame();
-        EXPECT_TRUE(child.save(folder + "/" + child_file));
+// The loading movie holds an empty clip "holder", runs its script, then loads the other.
+std::string play(const PairCase& c, int ticks)
+{
+    std::string child_file = std::string(c.name) + "_child.swf";
+    MovieBuilder child({.version = static_cast<std::uint8_t>(c.child_version)});
+    child.actions(action_text(c.child + " Stop")).show_frame();
 
-        MovieBuilder parent({.version = static_cast<std::uint8_t>(c.parent_version)});
-        swf::SpriteBuilder empty;
-        empty.show_frame();
-        parent.place({.depth = 1, .character = parent.sprite(empty), .name = "holder"});
-        parent.actions(action_text(c.parent + " '" + child_file + "' '" + c.into + "' GetURL2:"
-                                   + (std::string(c.into) == "holder" ? "64" : "0") + " Stop"))
-            .show_frame();
-
-        auto files = std::make_shared<swf::LocalFiles>(folder);
-        swf::PlayerHost host;
-        host.fetch = [files](const std::string& url) { return files->read(url); };
-        Playing run(parent, {}, host);
-        return run.play(ticks);
-    }
-
-    QTemporaryDir root;
-};
+    MovieBuilder parent({.version = static_cast<std::uint8_t>(c.parent_version)});
+    swf::SpriteBuilder empty;
+    empty.show_frame();
+    parent.place({.depth = 1, .character = parent.sprite(empty), .name = "holder"});
+    parent.actions(action_text(c.parent + " '" + child_file + "' '" + c.into + "' GetURL2:"
+                               + (std::string(c.into) == "holder" ? "64" : "0") + " Stop"))
+        .show_frame();
+    return play_loading(parent, {{child_file, &child}}, ticks);
+}
 
 TEST_P(MovieLoadingAnother, EachMoviesCodeKeepsItsOwnRules)
 {
@@ -192,6 +174,15 @@ const PairCase kPairs[] = {
      "'inner' 0 'outer' CallFunction SetVariable 'c5' 1 'inner' CallFunction Pop "
      "'inner' GetVariable 1 '_level0' GetVariable 'probe' CallMethod Pop",
      "holder", "c5: v=c5 timeline\np6: v=outer local\n"},
+    // After a tellTarget to a clip that is not there the current target names no clip, and
+    // variables go to the level's root; _flashN is _levelN; clip names match in any case.
+    {"paths_in_swf6_and_swf5_code", 6,
+     "'holder' GetVariable 'v' 'hv' SetMember 'v' 'rv' SetVariable "
+     "SetTarget:'nothing' '' 11 GetProperty Trace 'v' GetVariable Trace SetTarget:'' "
+     "'HOLDER' 11 GetProperty Trace 'HOLDER:V' GetVariable Trace '_flash0:v' GetVariable Trace "
+     "'_level0.holder:v' GetVariable Trace",
+     5, "'nothing' SetTarget2 '' 11 GetProperty Trace 'v' GetVariable Trace '' SetTarget2", "holder",
+     "undefined\nrv\n/holder\nhv\nrv\nhv\nundefined\nrv\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pairs, MovieLoadingAnother, testing::ValuesIn(kPairs),
