@@ -56,13 +56,15 @@ std::string probe(const std::vector<std::pair<std::string, std::string>>& values
     return code + "Trace ";
 }
 
-// rules(tag): the rules that differ between SWF 5 and SWF 6 code, as the code running it has them.
+// rules(tag): the rules that differ between SWF 5 and SWF 6 code, as the code running it has
+// them, and some that do not (strings as booleans, undefined as text, names in any case).
 const std::string kRules = "function rules(tag) { "
     + probe({{"hex", "'0x10' 1 Multiply"},
              {"global", "'_global' GetVariable TypeOf"},
              {"swf6_method", "'_root' GetVariable 'createEmptyMovieClip' GetMember TypeOf"},
              {"closure", "0 function () { 'tag' GetVariable Return } undefined CallMethod"},
-             {"timeline", "'' 11 GetProperty"}})
+             {"timeline", "'' 11 GetProperty"},
+             {"same_in_both", "'abc' Not Not ',' Add2 '2' Not Not Add2 ',[' Add2 undefined Add2 '],' Add2 'TAG' GetVariable Add2"}})
     + "} ";
 
 // who(tag): what `this`, the timeline and the timeline variable x are in the function.
@@ -101,11 +103,11 @@ const PairCase kPairs[] = {
               "'p6 by c5' 1 '_level0' GetVariable 'rules' CallMethod Pop "
               "'this' GetVariable 1 '_level0' GetVariable 'probe' CallMethod Pop",
      "holder",
-     "c5 by c5: hex=NaN global=undefined swf6_method=undefined closure= timeline=/holder\n"
-     "p6 on c5 clip by c5: hex=NaN global=undefined swf6_method=undefined closure= timeline=/holder\n"
-     "p6 by c5: hex=16 global=object swf6_method=function closure=p6 by c5 timeline=/\n"
-     "c5 by p6: hex=NaN global=undefined swf6_method=undefined closure= timeline=/holder\n"
-     "p6 by p6: hex=16 global=object swf6_method=function closure=p6 by p6 timeline=/\n"},
+     "c5 by c5: hex=NaN global=undefined swf6_method=undefined closure= timeline=/holder same_in_both=false,true,[],c5 by c5\n"
+     "p6 on c5 clip by c5: hex=NaN global=undefined swf6_method=undefined closure= timeline=/holder same_in_both=false,true,[],p6 on c5 clip by c5\n"
+     "p6 by c5: hex=16 global=object swf6_method=function closure=p6 by c5 timeline=/ same_in_both=false,true,[],p6 by c5\n"
+     "c5 by p6: hex=NaN global=undefined swf6_method=undefined closure= timeline=/holder same_in_both=false,true,[],c5 by p6\n"
+     "p6 by p6: hex=16 global=object swf6_method=function closure=p6 by p6 timeline=/ same_in_both=false,true,[],p6 by p6\n"},
     {"this_across_swf6_and_swf5", 6,
      kWho + "'x' 'p6 x' SetVariable function probe(child) { " + calls("p6", "child")
          + "'_level0' GetVariable 'w5' 'child' GetVariable 'who' GetMember SetMember "
