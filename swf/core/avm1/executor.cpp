@@ -753,7 +753,8 @@ std::optional<Executor::Result> Executor::run_try(const TryOp& op, uint32_t& nex
     return res;
 }
 
-Value run_function(Interpreter& in, FunctionObject* fn, Object* this_obj, std::span<const Value> args, Object* super_home)
+Value run_function(Interpreter& in, FunctionObject* fn, Object* this_obj, std::span<const Value> args, Object* super_home,
+                   bool conversion)
 {
     const ScriptFunctionInfo& info = *fn->script;
     Frame f;
@@ -769,7 +770,7 @@ Value run_function(Interpreter& in, FunctionObject* fn, Object* this_obj, std::s
     // From SWF 6 code a function is a closure: the scope and timeline it was defined in, the
     // rules of its own movie. Code of older movies has no closures: the function runs on the
     // timeline of `this` when that is a clip, otherwise on the caller's, by the rules of that
-    // timeline's movie.
+    // timeline's movie; a conversion's toString or valueOf runs on the timeline that defined it.
     Object* target = fn->target;
     if (in.version_ >= 6) {
         f.version = info.version;
@@ -777,8 +778,10 @@ Value run_function(Interpreter& in, FunctionObject* fn, Object* this_obj, std::s
         if (!parent) parent = in.make<Scope>(Scope::Kind::Global, in.global(), nullptr);
         f.scope = in.make<Scope>(Scope::Kind::Local, f.locals, parent);
     } else {
-        if (in.clip_of(this_obj)) target = this_obj;
-        else if (caller && in.clip_of(caller->target)) target = caller->target;
+        if (!conversion || !in.clip_of(target)) {
+            if (in.clip_of(this_obj)) target = this_obj;
+            else if (caller && in.clip_of(caller->target)) target = caller->target;
+        }
         ClipId base = in.clip_of(target);
         f.version = in.display() && base ? in.display()->swf_version(base) : info.version;
         Scope* global = in.make<Scope>(Scope::Kind::Global, in.global(), nullptr);

@@ -29,8 +29,10 @@ struct Frame {
     Value return_value;
 };
 
-// Runs a script function's body; the interpreter's call() comes here.
-Value run_function(Interpreter& in, FunctionObject* fn, Object* this_obj, std::span<const Value> args, Object* super_obj);
+// Runs a script function's body; the interpreter's call() comes here. `conversion` marks the
+// toString and valueOf calls a conversion makes.
+Value run_function(Interpreter& in, FunctionObject* fn, Object* this_obj, std::span<const Value> args, Object* super_obj,
+                   bool conversion = false);
 // Runs a timeline block.
 void run_block(Interpreter& in, std::shared_ptr<const ActionBlock> block, Object* clip);
 

@@ -326,7 +326,7 @@ Value Interpreter::to_primitive(const Value& v)
     // default valueOf gives the object itself, a clip too); no valueOf at all gives undefined.
     auto* value_of = dynamic_cast<FunctionObject*>(get(obj, "valueOf").object());
     if (!value_of) return Value();
-    return call(value_of, obj, {});
+    return call_conversion(value_of, obj);
 }
 
 double Interpreter::to_number(const Value& v)
@@ -361,7 +361,7 @@ std::string Interpreter::to_string(const Value& v)
         if (clip_reads_as_path(obj)) return clip_target_path(static_cast<ClipObject*>(obj)->clip, false);
         // toString alone: an object it gives, or no toString, reads as the type.
         if (auto* fn = dynamic_cast<FunctionObject*>(get(obj, "toString").object())) {
-            Value r = call(fn, obj, {});
+            Value r = call_conversion(fn, obj);
             if (r.is_primitive()) return to_string(r);
         }
         return obj->object_class() == ObjectClass::Function ? "[type Function]" : "[type Object]";
@@ -585,6 +585,20 @@ bool Interpreter::instance_of(Object* obj, Object* ctor)
 }
 
 // ---- calls -----------------------------------------------------------------------------
+
+Value Interpreter::call_conversion(FunctionObject* fn, Object* this_obj)
+{
+    if (!fn->script) return call(fn, this_obj, {});
+    if (++depth_ > limits_.max_call_depth) {
+        --depth_;
+        throw ScriptAbort{"recursion too deep"};
+    }
+    struct Leave {
+        int& d;
+        ~Leave() { --d; }
+    } leave{depth_};
+    return run_function(*this, fn, this_obj, {}, nullptr, true);
+}
 
 Value Interpreter::call(const Value& fn, Object* this_obj, std::span<const Value> args)
 {

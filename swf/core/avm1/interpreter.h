@@ -147,6 +147,8 @@ public:
     bool instance_of(Object* obj, Object* ctor);
 
     Value call(const Value& fn, Object* this_obj, std::span<const Value> args);
+    // The toString or valueOf call of a conversion.
+    Value call_conversion(FunctionObject* fn, Object* this_obj);
     Value construct(const Value& ctor, std::span<const Value> args);
     // Runs native loops' work against the action budget.
     void charge(uint64_t actions);
@@ -227,7 +229,7 @@ private:
     std::chrono::steady_clock::time_point started_;
     bool running_ = false;
 
-    friend Value run_function(Interpreter&, FunctionObject*, Object*, std::span<const Value>, Object*);
+    friend Value run_function(Interpreter&, FunctionObject*, Object*, std::span<const Value>, Object*, bool);
     friend void run_block(Interpreter&, std::shared_ptr<const ActionBlock>, Object*);
 };
 

@@ -185,6 +185,16 @@ const PairCase kPairs[] = {
      "'_level0.holder:v' GetVariable Trace",
      5, "'nothing' SetTarget2 '' 11 GetProperty Trace 'v' GetVariable Trace '' SetTarget2", "holder",
      "undefined\nrv\n/holder\nhv\nrv\nhv\nundefined\nrv\n"},
+    // From SWF 5 code a conversion's toString runs on the timeline that defined it, a getter
+    // on the caller's; SWF 6 members stay hidden from SWF 5 code on any object.
+    {"objects_of_one_movie_read_by_the_other", 6,
+     "'o' 'a' 1 'toString' function () { 'made by p6, seen on ' '' 11 GetProperty Add2 Return } 2 InitObject SetVariable "
+     "null function () { 'got ' 'this' GetVariable 'a' GetMember Add2 ' on ' Add2 '' 11 GetProperty Add2 Return } 'g' 3 "
+     "'o' GetVariable 'addProperty' CallMethod Pop ",
+     5,
+     "'o' '_level0' GetVariable 'o' GetMember DefineLocal "
+     "'' 'o' GetVariable Add2 Trace 'o' GetVariable 'g' GetMember Trace 'o' GetVariable 'addProperty' GetMember TypeOf Trace",
+     "holder", "made by p6, seen on /\ngot 1 on /holder\nundefined\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pairs, MovieLoadingAnother, testing::ValuesIn(kPairs),
