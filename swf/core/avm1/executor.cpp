@@ -38,15 +38,25 @@ public:
 
 bool is_name(std::string_view a, std::string_view b, bool cs) { return cs ? a == b : equals_ignore_case(a, b); }
 
-// "_level3" → 3.
-std::optional<int> level_number(std::string_view target)
+// "_level3" (or "_flash3", its other name) → 3. `digits_only` false reads the leading digits
+// and ignores the rest, as SWF 4 paths do ("_level0.a" is _level0 there).
+std::optional<int> level_number(std::string_view target, bool digits_only = true)
 {
-    if (target.size() <= 6 || !equals_ignore_case(target.substr(0, 6), "_level")) return std::nullopt;
+    if (target.size() <= 6) return std::nullopt;
+    std::string_view prefix = target.substr(0, 6);
+    if (!equals_ignore_case(prefix, "_level") && !equals_ignore_case(prefix, "_flash")) return std::nullopt;
     int n = 0;
+    size_t read = 0;
     for (char c : target.substr(6)) {
-        if (c < '0' || c > '9' || n > 100000) return std::nullopt;
+        if (c < '0' || c > '9') {
+            if (digits_only) return std::nullopt;
+            break;
+        }
+        if (n > 100000) return std::nullopt;
         n = n * 10 + (c - '0');
+        ++read;
     }
+    if (read == 0) return std::nullopt;
     return n;
 }
 
@@ -155,19 +165,57 @@ struct Executor {
         if (f.version >= 5 && is_name(seg, "_root", cs())) return root_of(current);
         if (f.version >= 5 && is_name(seg, "this", cs())) return f.this_visible ? f.this_obj : scope_target();
         if (f.version >= 6 && is_name(seg, "_global", cs())) return in.global();
-        if (seg.size() > 6 && equals_ignore_case(seg.substr(0, 6), "_level")) {
-            std::string_view digits = seg.substr(6);
-            int n = 0;
-            for (char c : digits) {
-                if (c < '0' || c > '9') return std::nullopt;
-                n = n * 10 + (c - '0');
-                if (n > 100000) return nullptr;
-            }
-            if (!in.display()) return nullptr;
-            ClipId level = in.display()->level(n);
-            return level ? in.clip_object(level) : nullptr;
-        }
+        if (auto n = level_number(seg)) return level_object(*n);
         return std::nullopt;
+    }
+
+    Object* level_object(int n)
+    {
+        ClipId level = in.display() ? in.display()->level(n) : 0;
+        return level ? in.clip_object(level) : nullptr;
+    }
+
+    // SWF 4 paths name clips only, in slash syntax: "/a/b", "../b", "_level1/a"; dots,
+    // _root, _parent and this mean nothing there. Names match in any case.
+    Object* resolve_swf4_path(std::string_view path, Object* start)
+    {
+        DisplayTree* tree = in.display();
+        ClipId current = clip_id(start);
+        if (!tree || !current) return nullptr;
+        size_t i = 0;
+        if (!path.empty() && path[0] == '/') {
+            current = clip_id(root_of(start));
+            i = 1;
+        }
+        bool first = true;
+        while (i < path.size() && current) {
+            size_t j = std::min(path.find('/', i), path.size());
+            std::string_view seg = path.substr(i, j - i);
+            i = j + 1;
+            if (seg.empty()) continue;
+            in.charge(1);
+            if (seg == "..") current = tree->parent(current);
+            else if (auto level = first ? level_number(seg, false) : std::nullopt) current = tree->level(*level);
+            else current = tree->child_by_name(current, seg, false);
+            first = false;
+        }
+        return current ? in.clip_object(current) : nullptr;
+    }
+
+    // The clip a target path names from `start`, by the rules of the running code's version.
+    Object* clip_path(std::string_view path, Object* start)
+    {
+        return f.version < 5 ? resolve_swf4_path(path, start) : resolve_path(path, start, true);
+    }
+
+    // The clip a target operand names: a clip itself, or a path from the current target. An
+    // empty path names no clip while a tellTarget points at one that is not there.
+    Object* target_operand(const Value& t)
+    {
+        if (t.is_object()) return t.object();
+        std::string path = in.to_string(t);
+        if (path.empty() && f.target_missing) return nullptr;
+        return clip_path(path, f.target);
     }
 
     // A target path in slash or dot syntax, relative to `start` unless it begins at a root.
@@ -211,8 +259,10 @@ struct Executor {
 
     Value get_variable_plain(std::string_view name)
     {
-        if (f.version >= 5 && is_name(name, "this", cs())) return f.this_visible ? Value(f.this_obj) : Value(scope_target());
-        if (auto special = special_segment(name, f.target); special && name != "..") return Value(*special);
+        if (f.version >= 5) {
+            if (is_name(name, "this", cs())) return f.this_visible ? Value(f.this_obj) : Value(scope_target());
+            if (auto special = special_segment(name, f.target); special && name != "..") return Value(*special);
+        }
         int depth = 0;
         for (Scope* s = f.scope; s && depth < 10000; s = s->parent, ++depth) {
             // Flash 4 movies have timeline variables only: no global object.
@@ -240,10 +290,30 @@ struct Executor {
         return false;
     }
 
+    // A SWF 4 variable: "name" in scope, or "path:name" on the clip a slash path names (`obj`
+    // null for the first). False for any other form, which names no variable there.
+    bool split_swf4_name(std::string_view name, Object*& obj, std::string_view& var)
+    {
+        obj = nullptr;
+        var = name;
+        size_t colon = name.find(':');
+        if (colon == std::string_view::npos) return name.find_first_of("/.") == std::string_view::npos;
+        if (colon == 0 || colon + 1 == name.size() || name.find(':', colon + 1) != std::string_view::npos) return false;
+        obj = resolve_swf4_path(name.substr(0, colon), path_start());
+        var = name.substr(colon + 1);
+        return obj != nullptr;
+    }
+
     Value get_variable(std::string_view name)
     {
         Object* obj;
         std::string_view var;
+        if (f.version < 5) {
+            if (!split_swf4_name(name, obj, var)) return Value();
+            Value v = obj ? in.get(obj, var) : get_variable_plain(var);
+            // SWF 4 values are numbers and strings: a clip's name reads as nothing.
+            return v.is_object() && clip_id(v.object()) ? Value() : v;
+        }
         if (split_path(name, obj, var)) {
             if (!obj) return Value();
             if (auto special = special_segment(var, obj)) return Value(*special);
@@ -257,7 +327,14 @@ struct Executor {
     {
         Object* obj;
         std::string_view var;
-        if (split_path(name, obj, var)) {
+        if (f.version < 5) {
+            if (!split_swf4_name(name, obj, var)) return;
+            if (obj) {
+                in.set(obj, var, v);
+                return;
+            }
+            name = var;
+        } else if (split_path(name, obj, var)) {
             if (obj) in.set(obj, var, v);
             return;
         }
@@ -397,8 +474,7 @@ struct Executor {
         info.size = std::min<uint32_t>(size, static_cast<uint32_t>(code.size()) - std::min<uint32_t>(body_start, static_cast<uint32_t>(code.size())));
         next = body_start + info.size;
         std::string name = info.name;
-        Scope* scope = f.version >= 6 ? f.scope : nullptr;
-        auto* fn = in.make<FunctionObject>(in.protos.function, std::move(info), scope, scope_target());
+        auto* fn = in.make<FunctionObject>(in.protos.function, std::move(info), f.scope, scope_target());
         Object* proto = in.new_object();
         proto->define("constructor", fn, prop::DontEnum);
         fn->define("prototype", proto, prop::DontEnum);
@@ -504,7 +580,7 @@ void Executor::get_url(std::string_view url, std::string_view target, const GetU
     if (auto level = level_number(target)) {
         where.level = *level;
     } else if (into_clip || load_variables) {
-        where.clip = clip_id(resolve_path(target, f.target, true));
+        where.clip = clip_id(clip_path(target, f.target));
         if (!where.clip) return;
     } else {
         in.host().get_url(url, target, method);
@@ -517,10 +593,12 @@ void Executor::get_url(std::string_view url, std::string_view target, const GetU
 void Executor::set_target(Object* t, bool reset)
 {
     if (reset) {
+        f.target_missing = false;
         f.target = f.original_target;
         f.scope = f.base_scope;
         return;
     }
+    f.target_missing = !t;
     if (!t) t = root_of(f.original_target);
     if (!t) t = f.original_target;
     f.target = t;
@@ -546,7 +624,7 @@ Executor::FrameRef Executor::frame_ref(const Value& frame)
         std::string_view s = frame.string();
         size_t colon = s.rfind(':');
         if (colon != std::string_view::npos) {
-            target = resolve_path(s.substr(0, colon), f.target, true);
+            target = clip_path(s.substr(0, colon), f.target);
             s = s.substr(colon + 1);
         }
         n = frame_number_of(s);
@@ -676,31 +754,40 @@ std::optional<Executor::Result> Executor::run_try(const TryOp& op, uint32_t& nex
     return res;
 }
 
-Value run_function(Interpreter& in, FunctionObject* fn, Object* this_obj, std::span<const Value> args, Object* super_home)
+Value run_function(Interpreter& in, FunctionObject* fn, Object* this_obj, std::span<const Value> args, Object* super_home,
+                   bool conversion)
 {
     const ScriptFunctionInfo& info = *fn->script;
     Frame f;
     f.block = info.block;
     f.pool = info.constant_pool;
-    f.version = info.version;
     f.callee = fn;
     f.this_obj = this_obj;
     f.locals = in.make<Object>(nullptr);
     f.stack_base = in.stack_.size();
     Frame* caller = in.frames_.empty() ? nullptr : in.frames_.back();
 
+    // The calling code's version decides how a function runs, whichever movie defined it.
+    // From SWF 6 code a function is a closure: the scope and timeline it was defined in, the
+    // rules of its own movie. Code of older movies has no closures: the function runs on the
+    // timeline of `this` when that is a clip, otherwise on the caller's, by the rules of that
+    // timeline's movie; a conversion's toString or valueOf runs on the timeline that defined it.
     Object* target = fn->target;
-    if (info.version < 6) {
-        // Flash 5 functions have no closure: their timeline is `this` when it is a clip,
-        // otherwise the one that defined them.
-        if (this_obj && this_obj->object_class() == ObjectClass::Clip) target = this_obj;
-        Scope* global = in.make<Scope>(Scope::Kind::Global, in.global(), nullptr);
-        Scope* timeline = target ? in.make<Scope>(Scope::Kind::Target, target, global) : global;
-        f.scope = in.make<Scope>(Scope::Kind::Local, f.locals, timeline);
-    } else {
+    if (in.version_ >= 6) {
+        f.version = info.version;
         Scope* parent = fn->scope;
         if (!parent) parent = in.make<Scope>(Scope::Kind::Global, in.global(), nullptr);
         f.scope = in.make<Scope>(Scope::Kind::Local, f.locals, parent);
+    } else {
+        if (!conversion || !in.clip_of(target)) {
+            if (in.clip_of(this_obj)) target = this_obj;
+            else if (caller && in.clip_of(caller->target)) target = caller->target;
+        }
+        ClipId base = in.clip_of(target);
+        f.version = in.display() && base ? in.display()->swf_version(base) : info.version;
+        Scope* global = in.make<Scope>(Scope::Kind::Global, in.global(), nullptr);
+        Scope* timeline = target ? in.make<Scope>(Scope::Kind::Target, target, global) : global;
+        f.scope = in.make<Scope>(Scope::Kind::Local, f.locals, timeline);
     }
     f.base_scope = f.scope;
     f.target = f.original_target = target;
@@ -909,7 +996,7 @@ std::optional<Executor::Result> Executor::step(const DecodedAction& action, uint
     case 0x8B: {
         std::string_view path = std::get<SetTargetOp>(operands).target;
         if (path.empty()) set_target(nullptr, true);
-        else set_target(resolve_path(path, f.original_target, false), false);
+        else set_target(f.version < 5 ? resolve_swf4_path(path, f.original_target) : resolve_path(path, f.original_target, false), false);
         break;
     }
     case 0x20: {
@@ -919,7 +1006,7 @@ std::optional<Executor::Result> Executor::step(const DecodedAction& action, uint
         } else {
             std::string path = in.to_string(v);
             if (path.empty()) set_target(nullptr, true);
-            else set_target(resolve_path(path, f.original_target, true), false);
+            else set_target(clip_path(path, f.original_target), false);
         }
         break;
     }
@@ -987,7 +1074,7 @@ std::optional<Executor::Result> Executor::step(const DecodedAction& action, uint
     case 0x22: {
         double index = pop_number();
         Value t = pop();
-        Object* obj = t.is_object() ? t.object() : resolve_path(in.to_string(t), f.target, true);
+        Object* obj = target_operand(t);
         ClipId c = clip_id(obj);
         int i = std::trunc(index) >= 0 && index < kClipPropertyCount ? static_cast<int>(index) : -1; // NaN too
         if (!tree || !c || i < 0 || i >= kClipPropertyCount) {
@@ -1003,7 +1090,7 @@ std::optional<Executor::Result> Executor::step(const DecodedAction& action, uint
         Value v = pop();
         double index = pop_number();
         Value t = pop();
-        Object* obj = t.is_object() ? t.object() : resolve_path(in.to_string(t), f.target, true);
+        Object* obj = target_operand(t);
         int i = std::trunc(index) >= 0 && index < kClipPropertyCount ? static_cast<int>(index) : -1; // NaN too
         if (obj && i >= 0 && i < kClipPropertyCount) obj->set_special(in, clip_property_name(static_cast<ClipProperty>(i)), v);
         break;
@@ -1012,7 +1099,7 @@ std::optional<Executor::Result> Executor::step(const DecodedAction& action, uint
         double depth = pop_number();
         std::string name = pop_string();
         Value source = pop();
-        Object* obj = source.is_object() ? source.object() : resolve_path(in.to_string(source), f.target, true);
+        Object* obj = target_operand(source);
         // The action counts depths as the timeline does: script depth 0 is timeline depth 16384.
         double script_depth = std::clamp(to_integer(depth) - 16384, -2147483648.0, 2147483647.0);
         if (tree && clip_id(obj))
@@ -1021,7 +1108,7 @@ std::optional<Executor::Result> Executor::step(const DecodedAction& action, uint
     }
     case 0x25: {
         Value t = pop();
-        Object* obj = t.is_object() ? t.object() : resolve_path(in.to_string(t), f.target, true);
+        Object* obj = target_operand(t);
         if (tree && clip_id(obj)) tree->remove(clip_id(obj));
         break;
     }
@@ -1041,7 +1128,7 @@ std::optional<Executor::Result> Executor::step(const DecodedAction& action, uint
             double bottom = pop_number(), right = pop_number(), top = pop_number(), left = pop_number();
             rect = Rect{left, top, right, bottom};
         }
-        Object* obj = t.is_object() ? t.object() : resolve_path(in.to_string(t), f.target, true);
+        Object* obj = target_operand(t);
         if (tree && clip_id(obj)) tree->start_drag(clip_id(obj), lock, rect);
         break;
     }

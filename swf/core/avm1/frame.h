@@ -19,6 +19,7 @@ struct Frame {
     bool this_visible = true;      // GetVariable("this") answers this_obj
     Object* target = nullptr;      // the clip actions without a target path act on
     Object* original_target = nullptr;
+    bool target_missing = false;   // a tellTarget named a clip that is not there
     Object* locals = nullptr;      // a function's local variables; null for timeline code
     FunctionObject* callee = nullptr;
     Object* arguments = nullptr;
@@ -28,8 +29,10 @@ struct Frame {
     Value return_value;
 };
 
-// Runs a script function's body; the interpreter's call() comes here.
-Value run_function(Interpreter& in, FunctionObject* fn, Object* this_obj, std::span<const Value> args, Object* super_obj);
+// Runs a script function's body; the interpreter's call() comes here. `conversion` marks the
+// toString and valueOf calls a conversion makes.
+Value run_function(Interpreter& in, FunctionObject* fn, Object* this_obj, std::span<const Value> args, Object* super_obj,
+                   bool conversion = false);
 // Runs a timeline block.
 void run_block(Interpreter& in, std::shared_ptr<const ActionBlock> block, Object* clip);
 

@@ -107,7 +107,7 @@ bool Interpreter::run(std::shared_ptr<const ActionBlock> block, ClipId clip)
 bool Interpreter::call_method(Object* obj, std::string_view name, std::span<const Value> args, Value* result)
 {
     if (!obj) return false;
-    return run_guarded([&] {
+    return guard(host_version(obj), [&] {
         Value fn = get(obj, name);
         if (fn.object() && fn.object()->object_class() == ObjectClass::Function) {
             Value r = call(fn, obj, args);
@@ -150,7 +150,7 @@ void Interpreter::tick_timers()
             Interval iv = it->second;
             it->second.next_ms = iv.next_ms + std::max(iv.interval_ms, 1.0);
             if (it->second.next_ms <= now - iv.interval_ms * kMaxRunsPerTick) it->second.next_ms = now;
-            run_guarded([&] {
+            guard(host_version(iv.this_obj), [&] {
                 if (iv.this_obj) {
                     Value fn = get(iv.this_obj, iv.method);
                     call(fn, iv.this_obj, iv.args);
@@ -217,6 +217,14 @@ Object* Interpreter::existing_clip_object(ClipId clip) const
 
 void Interpreter::clip_removed(ClipId clip) { clips_.erase(clip); }
 
+int Interpreter::host_version(Object* this_obj) const
+{
+    if (!display_) return version_;
+    ClipId clip = clip_of(this_obj);
+    if (!clip) clip = display_->level(0);
+    return clip ? display_->swf_version(clip) : version_;
+}
+
 bool Interpreter::guard(int version, const std::function<void()>& body)
 {
     if (running_) {
@@ -268,7 +276,7 @@ void Interpreter::deliver_data(Object* receiver, const std::optional<std::string
 
 void Interpreter::broadcast(std::string_view name, std::string_view method, std::span<const Value> args)
 {
-    guard(version_, [&] {
+    guard(host_version(nullptr), [&] {
         Object* source = get(global_, name).object();
         auto* listeners = dynamic_cast<ArrayObject*>(get(source, "_listeners").object());
         if (!listeners) return;
@@ -319,7 +327,7 @@ Value Interpreter::to_primitive(const Value& v)
     // default valueOf gives the object itself, a clip too); no valueOf at all gives undefined.
     auto* value_of = dynamic_cast<FunctionObject*>(get(obj, "valueOf").object());
     if (!value_of) return Value();
-    return call(value_of, obj, {});
+    return call_conversion(value_of, obj);
 }
 
 double Interpreter::to_number(const Value& v)
@@ -354,7 +362,7 @@ std::string Interpreter::to_string(const Value& v)
         if (clip_reads_as_path(obj)) return clip_target_path(static_cast<ClipObject*>(obj)->clip, false);
         // toString alone: an object it gives, or no toString, reads as the type.
         if (auto* fn = dynamic_cast<FunctionObject*>(get(obj, "toString").object())) {
-            Value r = call(fn, obj, {});
+            Value r = call_conversion(fn, obj);
             if (r.is_primitive()) return to_string(r);
         }
         return obj->object_class() == ObjectClass::Function ? "[type Function]" : "[type Object]";
@@ -579,6 +587,20 @@ bool Interpreter::instance_of(Object* obj, Object* ctor)
 }
 
 // ---- calls -----------------------------------------------------------------------------
+
+Value Interpreter::call_conversion(FunctionObject* fn, Object* this_obj)
+{
+    if (!fn->script) return call(fn, this_obj, {});
+    if (++depth_ > limits_.max_call_depth) {
+        --depth_;
+        throw ScriptAbort{"recursion too deep"};
+    }
+    struct Leave {
+        int& d;
+        ~Leave() { --d; }
+    } leave{depth_};
+    return run_function(*this, fn, this_obj, {}, nullptr, true);
+}
 
 Value Interpreter::call(const Value& fn, Object* this_obj, std::span<const Value> args)
 {

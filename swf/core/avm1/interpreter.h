@@ -147,6 +147,8 @@ public:
     bool instance_of(Object* obj, Object* ctor);
 
     Value call(const Value& fn, Object* this_obj, std::span<const Value> args);
+    // The toString or valueOf call of a conversion.
+    Value call_conversion(FunctionObject* fn, Object* this_obj);
     Value construct(const Value& ctor, std::span<const Value> args);
     // Runs native loops' work against the action budget.
     void charge(uint64_t actions);
@@ -201,6 +203,9 @@ private:
     bool clip_reads_as_path(Object* obj);
     void mark_roots(Tracer& tracer);
     bool run_guarded(const std::function<void()>& body);
+    // The version of the code the player itself runs a call from (events, intervals,
+    // listeners): that of the clip it is made on, else of the first level's movie.
+    int host_version(Object* this_obj) const;
 
     Host& host_;
     DisplayTree* display_;
@@ -224,7 +229,7 @@ private:
     std::chrono::steady_clock::time_point started_;
     bool running_ = false;
 
-    friend Value run_function(Interpreter&, FunctionObject*, Object*, std::span<const Value>, Object*);
+    friend Value run_function(Interpreter&, FunctionObject*, Object*, std::span<const Value>, Object*, bool);
     friend void run_block(Interpreter&, std::shared_ptr<const ActionBlock>, Object*);
 };
 

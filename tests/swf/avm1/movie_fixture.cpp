@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <random>
 #include <sstream>
 
+#include "swf/core/local_files.h"
 #include "swf/writer/bit_writer.h"
 
 namespace movie_test {
@@ -169,6 +172,31 @@ std::string Playing::play(int ticks)
     for (const std::string& l : lines)
         out += l + "\n";
     lines.clear();
+    return out;
+}
+
+std::string play_loading(const swf::MovieBuilder& movie,
+                         const std::vector<std::pair<std::string, const swf::MovieBuilder*>>& loaded, int ticks)
+{
+    namespace fs = std::filesystem;
+    const char* keep = std::getenv("LUMAVO_SAVE_TEST_MOVIES");
+    fs::path folder = keep ? fs::path(keep)
+                           : fs::temp_directory_path() / ("lumavo-movies-" + std::to_string(std::random_device{}()));
+    fs::create_directories(folder);
+    for (const auto& [name, file] : loaded)
+        EXPECT_TRUE(file->save((folder / name).string())) << name;
+    auto files = std::make_shared<swf::LocalFiles>(folder.string());
+    swf::PlayerHost host;
+    host.fetch = [files](const std::string& url) { return files->read(url); };
+    std::string out;
+    {
+        Playing run(movie, {}, host);
+        out = run.play(ticks);
+    }
+    if (!keep) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
     return out;
 }
 

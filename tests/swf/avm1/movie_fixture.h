@@ -60,4 +60,10 @@ struct Playing {
     std::string play(int ticks);
 };
 
+// Plays `movie` for `ticks` with the movies it loads written beside it under their names, as
+// the runner plays a movie from its folder: the lines it traced. With LUMAVO_SAVE_TEST_MOVIES
+// set the loaded movies are kept in that folder, beside the saved `movie`.
+std::string play_loading(const swf::MovieBuilder& movie,
+                         const std::vector<std::pair<std::string, const swf::MovieBuilder*>>& loaded, int ticks);
+
 } // namespace movie_test
