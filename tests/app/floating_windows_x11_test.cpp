@@ -161,4 +161,29 @@ TEST_F(FloatingWindowsOnX11, StayAboveTheCourseBroughtBackByTheControlBar)
     EXPECT_TRUE((x11.shape(id) ^ shape).isEmpty());
 }
 
+// Kept apart because it fails: the control bar is not a window of the course (it stands for the
+// whole program, and minimising it takes the course off the screen), so it is only kept above,
+// and while it slides in over the active full-screen course it stays behind it; it shows only
+// once it has taken the focus at the end of its slide.
+TEST_F(FloatingWindowsOnX11, DISABLED_ControlBarSlidesInAboveTheActiveFullScreenCourse)
+{
+    const test::XServer x11;
+    ASSERT_TRUE(x11.connected()) << "no X server on DISPLAY";
+    ASSERT_TRUE(test::pointerTo({500, 400}));
+    app::Form3& form = open();
+    form.C_EnterIndex();
+    ASSERT_TRUE(waitUntil([&] { return x11.stackingIndex(form.winId()) >= 0; }));
+    ASSERT_TRUE(activateAsAPerson(x11, form.winId()));
+    const appearance::FormControl* bar = app::FormControl_Instance();
+    ASSERT_TRUE(waitUntil([&] { return bar->y() < -bar->height(); }));
+
+    ASSERT_TRUE(test::pointerTo({500, 0}));
+    ASSERT_TRUE(waitUntil([&] {
+        if (bar->frameGeometry().bottom() >= 0) {
+            EXPECT_GT(x11.stackingIndex(bar->winId()), x11.stackingIndex(form.winId())) << "at " << bar->y();
+        }
+        return bar->y() == 0;
+    }, test::kWindowTimeoutMs, 5));
+}
+
 } // namespace
