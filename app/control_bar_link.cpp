@@ -3,6 +3,7 @@
 
 #include "app/course_state.h"
 #include "app/form3.h"
+#include "appearance/always_on_top.h"
 #include "appearance/control_bar_flags.h"
 #include "appearance/form_control.h"
 #include "appearance/form_sistema.h"
@@ -47,6 +48,7 @@ void restoreCourse(Form3& form)
     form.menus.SonidoP->setChecked(true);
     form.yinyueSUB();
     form.show();
+    appearance::showFloatingWindowsAgain(form);
 }
 
 appearance::FormSistema* loadPersonalisePanel(Form3& form)

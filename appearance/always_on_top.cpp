@@ -24,6 +24,16 @@ void AlwaysOnTop::set(QWidget* window, bool onTop)
     }
 }
 
+void showFloatingWindowsAgain(QWidget& owner)
+{
+    for (QWidget* window : owner.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (window->windowType() == kFloatingWindow && window->isVisible()) {
+            window->hide();
+            window->show();
+        }
+    }
+}
+
 bool AlwaysOnTop::get(const QWidget* window)
 {
     return window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);

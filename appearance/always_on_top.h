@@ -16,6 +16,11 @@ namespace appearance {
 // Qt::Window, whatever its parent.
 inline constexpr Qt::WindowType kFloatingWindow = Qt::Tool;
 
+// Shows the open floating windows of `owner` again, once the owner is back on the screen after
+// leaving it (hidden, not minimised): while a window is off the screen the window manager
+// forgets which windows belong to it, and learns it anew only from windows shown after it.
+void showFloatingWindowsAgain(QWidget& owner);
+
 // Whether a window floats above all ordinary windows, its own and other programs' alike.
 struct AlwaysOnTop {
     // Sets or clears the flag on the same native window: its shape, opacity, place and size stay

@@ -27,7 +27,8 @@ int toPixels(const platform::ScreenUnits& units, double twips)
 
 } // namespace
 
-QorMusic::QorMusic(QWidget* parent) : QWidget(parent, appearance::kFloatingWindow), Flash1(new platform::MoviePlayer(this))
+QorMusic::QorMusic(QWidget* parent)
+    : QWidget(parent, appearance::kFloatingWindow), Flash1(new platform::MoviePlayer(this))
 {
     setObjectName(QStringLiteral("QorMusic"));
     setWindowTitle(QStringLiteral("Music Qor"));

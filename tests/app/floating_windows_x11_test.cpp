@@ -2,6 +2,8 @@
 // manager. Openbox treats the active, undecorated, screen-sized course as full screen and lifts
 // it above every window that is only kept above: a floating window has to belong to the course
 // to stay over it, with its shape and place unchanged.
+#include "app/course_windows.h"
+#include "appearance/form_control.h"
 #include "appearance/form_sistema.h"
 #include "desktop/frm_about.h"
 #include "finder/form_buscar.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 
 #include <functional>
+#include <optional>
 
 #include "tests/support/x_server.h"
 
@@ -31,6 +34,31 @@ Window* newestWindow()
         }
     }
     return newest;
+}
+
+// Activates a window as a person does it, from a task bar: the window manager may refuse a
+// request from the program itself while another of its windows has the focus. Asked again while
+// a window that has just been shown takes the focus.
+bool activateAsAPerson(const test::XServer& x11, Window window)
+{
+    return waitUntil([&] {
+        return x11.activeWindow() == window
+            || (test::xdotool({"windowactivate", QString::number(window)})
+                && waitUntil([&] { return x11.activeWindow() == window; }, 1000));
+    });
+}
+
+// Where a window shown just now lies on the screen once the window manager has taken it and
+// placed it (it places the further windows, which have no place of their own); none if it does
+// not come.
+std::optional<QPoint> placeOnceShown(const test::XServer& x11, const QWidget& window)
+{
+    if (!waitUntil([&] { return x11.stackingIndex(window.winId()) >= 0; }))
+        return std::nullopt;
+    runFor(200);
+    if (!waitUntil([&] { return x11.screenPosition(window.winId()) == window.geometry().topLeft(); }))
+        return std::nullopt;
+    return x11.screenPosition(window.winId());
 }
 
 class FloatingWindowsOnX11 : public test::MainWindowTest {
@@ -87,8 +115,8 @@ TEST_F(FloatingWindowsOnX11, StayAboveTheFullScreenCourseWhenTheCourseIsActivate
         QWidget* floating = window.open();
         ASSERT_NE(floating, nullptr);
         const Window id = floating->winId();
-        ASSERT_TRUE(waitUntil([&] { return x11.stackingIndex(id) >= 0; }));
-        const QPoint place = x11.screenPosition(id);
+        const std::optional<QPoint> place = placeOnceShown(x11, *floating);
+        ASSERT_TRUE(place);
         const QRegion shape = x11.shape(id);
         EXPECT_FALSE(shape.isEmpty());
         if (!floating->mask().isEmpty()) {
@@ -97,16 +125,65 @@ TEST_F(FloatingWindowsOnX11, StayAboveTheFullScreenCourseWhenTheCourseIsActivate
 
         EXPECT_EQ(x11.transientFor(id), form.winId()) << "it belongs to the course";
 
-        // Activated as a person does it, from a task bar: the window manager may refuse a request
-        // from the program itself while another of its windows has the focus.
-        ASSERT_TRUE(test::xdotool({"windowactivate", QString::number(form.winId())}));
-        ASSERT_TRUE(waitUntil([&] { return x11.activeWindow() == form.winId(); }));
+        ASSERT_TRUE(activateAsAPerson(x11, form.winId()));
         runFor(300);
         EXPECT_GT(x11.stackingIndex(id), x11.stackingIndex(form.winId())) << "it went behind the full-screen course";
         EXPECT_TRUE(x11.above(id));
-        EXPECT_EQ(x11.screenPosition(id), place);
+        EXPECT_EQ(x11.screenPosition(id), *place);
         EXPECT_TRUE((x11.shape(id) ^ shape).isEmpty());
     }
+}
+
+TEST_F(FloatingWindowsOnX11, StayAboveTheCourseBroughtBackByTheControlBar)
+{
+    const test::XServer x11;
+    ASSERT_TRUE(x11.connected()) << "no X server on DISPLAY";
+    app::Form3& form = open();
+    form.C_EnterIndex();
+    form.menus.BuscarRead->trigger();
+    finder::FormBuscar* finder = newestWindow<finder::FormBuscar>();
+    ASSERT_NE(finder, nullptr);
+    const Window id = finder->winId();
+    ASSERT_TRUE(waitUntil([&] { return x11.stackingIndex(form.winId()) >= 0; }));
+    const std::optional<QPoint> place = placeOnceShown(x11, *finder);
+    ASSERT_TRUE(place);
+    const QRegion shape = x11.shape(id);
+
+    // The bar minimised takes the course off the screen, and restored brings it back.
+    emit app::FormControl_Instance()->minimised();
+    ASSERT_TRUE(waitUntil([&] { return x11.stackingIndex(form.winId()) < 0; }));
+    emit app::FormControl_Instance()->restored();
+    ASSERT_TRUE(waitUntil([&] { return x11.stackingIndex(form.winId()) >= 0; }));
+    ASSERT_TRUE(activateAsAPerson(x11, form.winId()));
+    runFor(300);
+    EXPECT_GT(x11.stackingIndex(id), x11.stackingIndex(form.winId())) << "it went behind the full-screen course";
+    EXPECT_EQ(x11.screenPosition(id), *place);
+    EXPECT_TRUE((x11.shape(id) ^ shape).isEmpty());
+}
+
+// Kept apart because it fails: the control bar is not a window of the course (it stands for the
+// whole program, and minimising it takes the course off the screen), so it is only kept above,
+// and while it slides in over the active full-screen course it stays behind it; it shows only
+// once it has taken the focus at the end of its slide.
+TEST_F(FloatingWindowsOnX11, DISABLED_ControlBarSlidesInAboveTheActiveFullScreenCourse)
+{
+    const test::XServer x11;
+    ASSERT_TRUE(x11.connected()) << "no X server on DISPLAY";
+    ASSERT_TRUE(test::pointerTo({500, 400}));
+    app::Form3& form = open();
+    form.C_EnterIndex();
+    ASSERT_TRUE(waitUntil([&] { return x11.stackingIndex(form.winId()) >= 0; }));
+    ASSERT_TRUE(activateAsAPerson(x11, form.winId()));
+    const appearance::FormControl* bar = app::FormControl_Instance();
+    ASSERT_TRUE(waitUntil([&] { return bar->y() < -bar->height(); }));
+
+    ASSERT_TRUE(test::pointerTo({500, 0}));
+    ASSERT_TRUE(waitUntil([&] {
+        if (bar->frameGeometry().bottom() >= 0) {
+            EXPECT_GT(x11.stackingIndex(bar->winId()), x11.stackingIndex(form.winId())) << "at " << bar->y();
+        }
+        return bar->y() == 0;
+    }, test::kWindowTimeoutMs, 5));
 }
 
 } // namespace

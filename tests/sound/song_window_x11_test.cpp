@@ -130,7 +130,6 @@ TEST(SongWindowOnX11, StaysAboveTheFullScreenCourseWhenTheCourseIsActivated)
     ASSERT_TRUE(waitUntil([&] { return x11.stackingIndex(songId) >= 0 && x11.stackingIndex(form.winId()) >= 0; }));
     // The window manager keeps a window above the one it is transient for, whatever their layers.
     EXPECT_EQ(x11.transientFor(songId), form.winId());
-    const QPoint songPlace = x11.screenPosition(songId);
     // Activated as a person does it, from a task bar: the window manager may refuse a request
     // from the program itself while another of its windows has the focus.
     ASSERT_TRUE(test::xdotool({"windowactivate", QString::number(form.winId())}));
@@ -139,8 +138,8 @@ TEST(SongWindowOnX11, StaysAboveTheFullScreenCourseWhenTheCourseIsActivated)
     EXPECT_GT(x11.stackingIndex(songId), x11.stackingIndex(form.winId()))
         << "the song window went behind the full-screen course";
     EXPECT_TRUE(x11.above(songId));
-    EXPECT_EQ(x11.screenPosition(songId), songPlace);
     EXPECT_EQ(song->pos(), QPoint(30, 20)); // the frame's corner, as with any top-level window
+    EXPECT_EQ(x11.screenPosition(songId), song->geometry().topLeft());
     EXPECT_EQ(song->size(), QSize(600, 465));
 }
 
