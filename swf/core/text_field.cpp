@@ -295,6 +295,20 @@ std::size_t TextField::replace(std::size_t begin, std::size_t end, const std::ve
     return at;
 }
 
+std::optional<TextField::Selection> TextField::selection() const
+{
+    if (!caret)
+        return std::nullopt;
+    std::size_t to = std::min(*caret, m_chars.size()), from = std::min(anchor, m_chars.size());
+    return Selection{std::min(from, to), std::max(from, to), to};
+}
+
+void TextField::select(std::size_t from, std::size_t to)
+{
+    anchor = std::min(from, m_chars.size());
+    caret = std::min(to, m_chars.size());
+}
+
 const FontCharacter* TextField::embedded_font() const
 {
     const FontCharacter* font = embed_fonts ? font_character(*this) : nullptr;

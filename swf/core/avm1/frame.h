@@ -46,11 +46,14 @@ void install_clip_builtins(Interpreter& in);
 void install_drawing_builtins(Interpreter& in);
 void install_text_format_builtins(Interpreter& in);
 void install_player_builtins(Interpreter& in);
+void install_selection_builtins(Interpreter& in);
 void install_xml_builtins(Interpreter& in);
 void install_error_builtins(Interpreter& in);
 
 // Shared helpers of the builtins.
 FunctionObject* add_method(Interpreter& in, Object* target, std::string_view name, NativeFn fn, uint32_t flags = prop::DontEnum);
 FunctionObject* add_class(Interpreter& in, std::string_view name, NativeFn ctor, Object* prototype);
+// Makes `obj` a broadcaster: _listeners, addListener, removeListener, broadcastMessage.
+void make_broadcaster(Interpreter& in, Object* obj);
 
 }  // namespace swf::avm1
