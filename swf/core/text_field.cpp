@@ -182,9 +182,9 @@ std::string TextField::html_text() const
             out += close;
         }
         out += "</FONT></P>";
-        if (i >= m_chars.size())
+        // The paragraph break; the one that ends the text opens no paragraph after it.
+        if (i >= m_chars.size() || ++i >= m_chars.size())
             break;
-        ++i; // the paragraph break
     }
     return out;
 }
@@ -195,7 +195,6 @@ void TextField::set_html_text(std::string_view html_source)
     m_faces.assign(1, std::string());
     std::vector<std::uint32_t> codes = text::utf8_decode(html_source);
     std::vector<Char> formats{Char{0, font_size}};
-    bool paragraph_open = false;
     auto emit = [&](std::uint32_t c) {
         Char ch = formats.back();
         ch.code = c;
@@ -216,9 +215,12 @@ void TextField::set_html_text(std::string_view html_source)
             if (tag_name == "br") {
                 emit('\r');
             } else if (tag_name == "p" || tag_name == "li") {
-                if (paragraph_open && !m_chars.empty())
+                // A paragraph starts on a line of its own ...
+                if (!m_chars.empty() && m_chars.back().code != '\r')
                     emit('\r');
-                paragraph_open = true;
+            } else if (tag_name == "/p" || tag_name == "/li") {
+                // ... and its end ends the line, the last one too, as in Flash Player.
+                emit('\r');
             } else if (tag_name == "font" || tag_name == "b" || tag_name == "i" || tag_name == "u") {
                 Char f = formats.back();
                 f.bold |= tag_name == "b";
