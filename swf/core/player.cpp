@@ -935,6 +935,26 @@ bool Player::hand_cursor() const
     return hover && (!m_engine || (m_engine->mouse_enabled(*hover) && m_engine->shows_hand(*hover)));
 }
 
+std::uint64_t Player::focus() const
+{
+    DisplayObject* o = m_focus ? find(m_focus) : nullptr;
+    return o && on_stage(*o) ? m_focus : 0;
+}
+
+bool Player::set_focus(std::uint64_t id)
+{
+    DisplayObject* next = id ? find(id) : nullptr;
+    if (id && !next)
+        return false;
+    if (DisplayObject* old = m_focus ? find(m_focus) : nullptr; old && old != next)
+        if (TextField* field = old->as_text_field())
+            field->caret.reset();
+    if (TextField* field = next ? next->as_text_field() : nullptr; field && !field->caret)
+        field->select(0, field->chars().size());
+    m_focus = id;
+    return true;
+}
+
 void Player::text_edited(TextField& field)
 {
     if (m_closed || !root())

@@ -127,6 +127,11 @@ public:
     int last_key() const { return m_last_key; }
     // Whether the pointer is over an active button (the view shows a pointing hand).
     bool hand_cursor() const;
+    // The object with the keyboard focus, 0 when none has it or it has left the stage. A text
+    // field that takes the focus has its whole text selected; one that loses it, its caret.
+    // set_focus answers false for an object that does not exist.
+    std::uint64_t focus() const;
+    bool set_focus(std::uint64_t id);
     // The user changed the text of an input field (the host edits it): its variable follows.
     void text_edited(TextField& field);
 
@@ -271,6 +276,7 @@ private:
     std::uint64_t m_hover = 0;   // button under the pointer
     std::uint64_t m_pressed = 0; // button that took the press
     std::uint64_t m_drag = 0;
+    std::uint64_t m_focus = 0;
     bool m_drag_lock = false;
     Point m_drag_offset;
     std::optional<Rect> m_drag_constraint;

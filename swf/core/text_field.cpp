@@ -182,9 +182,9 @@ std::string TextField::html_text() const
             out += close;
         }
         out += "</FONT></P>";
-        if (i >= m_chars.size())
+        // The paragraph break; the one that ends the text opens no paragraph after it.
+        if (i >= m_chars.size() || ++i >= m_chars.size())
             break;
-        ++i; // the paragraph break
     }
     return out;
 }
@@ -195,7 +195,6 @@ void TextField::set_html_text(std::string_view html_source)
     m_faces.assign(1, std::string());
     std::vector<std::uint32_t> codes = text::utf8_decode(html_source);
     std::vector<Char> formats{Char{0, font_size}};
-    bool paragraph_open = false;
     auto emit = [&](std::uint32_t c) {
         Char ch = formats.back();
         ch.code = c;
@@ -216,9 +215,12 @@ void TextField::set_html_text(std::string_view html_source)
             if (tag_name == "br") {
                 emit('\r');
             } else if (tag_name == "p" || tag_name == "li") {
-                if (paragraph_open && !m_chars.empty())
+                // A paragraph starts on a line of its own ...
+                if (!m_chars.empty() && m_chars.back().code != '\r')
                     emit('\r');
-                paragraph_open = true;
+            } else if (tag_name == "/p" || tag_name == "/li") {
+                // ... and its end ends the line, the last one too, as in Flash Player.
+                emit('\r');
             } else if (tag_name == "font" || tag_name == "b" || tag_name == "i" || tag_name == "u") {
                 Char f = formats.back();
                 f.bold |= tag_name == "b";
@@ -293,6 +295,20 @@ std::size_t TextField::replace(std::size_t begin, std::size_t end, const std::ve
         m_chars.insert(m_chars.begin() + std::ptrdiff_t(at++), format);
     }
     return at;
+}
+
+std::optional<TextField::Selection> TextField::selection() const
+{
+    if (!caret)
+        return std::nullopt;
+    std::size_t to = std::min(*caret, m_chars.size()), from = std::min(anchor, m_chars.size());
+    return Selection{std::min(from, to), std::max(from, to), to};
+}
+
+void TextField::select(std::size_t from, std::size_t to)
+{
+    anchor = std::min(from, m_chars.size());
+    caret = std::min(to, m_chars.size());
 }
 
 const FontCharacter* TextField::embedded_font() const

@@ -65,8 +65,18 @@ public:
     // character before `begin` (or the field's), within max_chars and what `restrict` lets in;
     // answers where the insertion ends.
     std::size_t replace(std::size_t begin, std::size_t end, const std::vector<std::uint32_t>& codes);
-    // Where the caret stands while the field has the keyboard focus (an index into chars()).
+    // Where the caret stands while the field has the keyboard focus (an index into chars()),
+    // and the other end of the selection (the caret itself when nothing is selected).
     std::optional<std::size_t> caret;
+    std::size_t anchor = 0;
+    // The selection [begin, end) and the caret within the text as it is now; nullopt while the
+    // field does not have the focus.
+    struct Selection {
+        std::size_t begin = 0, end = 0, caret = 0;
+    };
+    std::optional<Selection> selection() const;
+    // Selects from `from` to `to`, where the caret goes; both are kept within the text.
+    void select(std::size_t from, std::size_t to);
 
     // A run's format as scripts read and write it (TextFormat). From format(), an absent member
     // differs within the run; to set_format(), it stays as it is.

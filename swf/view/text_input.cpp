@@ -71,25 +71,23 @@ std::size_t line_of(const std::vector<TextField::Line>& lines, std::size_t caret
 
 TextField* TextInput::focused(const Player& player) const
 {
-    DisplayObject* o = m_focus ? player.find(m_focus) : nullptr;
+    std::uint64_t focus = player.focus();
+    DisplayObject* o = focus ? player.find(focus) : nullptr;
     TextField* field = o ? o->as_text_field() : nullptr;
-    return field && player.on_stage(*field) && editable(*field) ? field : nullptr;
+    return field && editable(*field) ? field : nullptr;
 }
 
 void TextInput::focus(Player& player, TextField* field, std::size_t caret)
 {
-    if (TextField* old = focused(player); old && old != field)
-        old->caret.reset();
-    m_focus = field ? field->id() : 0;
+    player.set_focus(field ? field->id() : 0);
     if (field)
-        field->caret = std::min(caret, field->chars().size());
+        field->select(caret, caret);
 }
 
 void TextInput::clear(Player* player)
 {
-    if (TextField* old = player ? focused(*player) : nullptr)
-        old->caret.reset();
-    m_focus = 0;
+    if (player && focused(*player))
+        player->set_focus(0);
 }
 
 void TextInput::click(Player& player, Point stage)
@@ -107,7 +105,9 @@ bool TextInput::next_field(Player& player, bool backwards)
     auto at = std::find(all.begin(), all.end(), focused(player));
     std::size_t i = at == all.end() ? (backwards ? all.size() - 1 : 0)
                                      : (std::size_t(at - all.begin()) + (backwards ? all.size() - 1 : 1)) % all.size();
+    // As in Flash Player, a field reached by Tab has its whole text selected.
     focus(player, all[i], all[i]->chars().size());
+    all[i]->select(0, all[i]->chars().size());
     return true;
 }
 
@@ -126,23 +126,29 @@ bool TextInput::key(Player& player, const QKeyEvent& event)
     TextField* field = focused(player);
     if (!field)
         return false;
-    std::size_t caret = std::min(field->caret.value_or(field->chars().size()), field->chars().size());
+    TextField::Selection selected = field->selection().value_or(TextField::Selection{});
+    std::size_t caret = selected.caret;
     std::size_t size = field->chars().size();
     std::vector<TextField::Line> lines;
     auto move_to = [&](std::size_t to) {
-        field->caret = to;
+        field->select(to, to);
         show_caret(*field);
         return true;
     };
     auto replace = [&](std::size_t begin, std::size_t end, std::vector<std::uint32_t> codes) {
-        field->caret = field->replace(begin, end, codes);
+        std::size_t at = field->replace(begin, end, codes);
+        field->select(at, at);
         show_caret(*field);
         player.text_edited(*field);
         return true;
     };
+    // Deleting takes the selection when there is one.
+    bool some_selected = selected.begin < selected.end;
     switch (event.key()) {
-    case Qt::Key_Backspace: return caret > 0 ? replace(caret - 1, caret, {}) : true;
-    case Qt::Key_Delete: return caret < size ? replace(caret, caret + 1, {}) : true;
+    case Qt::Key_Backspace:
+        return some_selected ? replace(selected.begin, selected.end, {}) : caret > 0 ? replace(caret - 1, caret, {}) : true;
+    case Qt::Key_Delete:
+        return some_selected ? replace(selected.begin, selected.end, {}) : caret < size ? replace(caret, caret + 1, {}) : true;
     case Qt::Key_Left: return move_to(caret > 0 ? caret - 1 : 0);
     case Qt::Key_Right: return move_to(std::min(caret + 1, size));
     case Qt::Key_Home:
@@ -164,7 +170,7 @@ bool TextInput::key(Player& player, const QKeyEvent& event)
         return move_to(std::min(lines[j].begin + column, lines[j].end));
     }
     case Qt::Key_Return:
-    case Qt::Key_Enter: return field->multiline ? replace(caret, caret, {'\r'}) : false;
+    case Qt::Key_Enter: return field->multiline ? replace(selected.begin, selected.end, {'\r'}) : false;
     default: break;
     }
     return type(player, event.text());
@@ -179,8 +185,10 @@ bool TextInput::type(Player& player, const QString& text)
             codes.push_back(c);
     if (!field || codes.empty())
         return false;
-    std::size_t caret = std::min(field->caret.value_or(field->chars().size()), field->chars().size());
-    field->caret = field->replace(caret, caret, codes);
+    // What is typed replaces the selection.
+    TextField::Selection selected = field->selection().value_or(TextField::Selection{});
+    std::size_t at = field->replace(selected.begin, selected.end, codes);
+    field->select(at, at);
     show_caret(*field);
     player.text_edited(*field);
     return true;

@@ -10,9 +10,10 @@ class QKeyEvent;
 
 namespace swf {
 
-// The keyboard focus of a movie's input text fields: a click on an input field gives it the
-// focus with the caret where the click was, Tab moves it to the next input field, and keys
-// edit the focused field's text (the player hears of each change, so bound variables follow).
+// The keyboard focus of a movie's input text fields (the player's focus, which scripts set
+// too): a click on an input field gives it the focus with the caret where the click was, Tab
+// moves it to the next input field, and keys edit the focused field's text (the player hears
+// of each change, so bound variables follow).
 class TextInput {
 public:
     // Focus follows a click at a stage point: the input field there, or none.
@@ -21,8 +22,8 @@ public:
     bool key(Player& player, const QKeyEvent& event);
     // Text composed by an input method (Chinese, for instance) goes in at the caret.
     bool type(Player& player, const QString& text);
-    // Moves the focus to the next (or previous) input field in display order; false if the
-    // movie has none.
+    // Moves the focus to the next (or previous) input field in display order, its text
+    // selected; false if the movie has none.
     bool next_field(Player& player, bool backwards);
     // The focus goes; the field's caret disappears.
     void clear(Player* player);
@@ -36,8 +37,6 @@ private:
     void focus(Player& player, TextField* field, std::size_t caret);
     // Scrolls the field so that the caret's line shows.
     static void show_caret(TextField& field);
-
-    std::uint64_t m_focus = 0;
 };
 
 } // namespace swf

@@ -129,8 +129,9 @@ ActionAssembler send_variable(const char* command, const char* variable)
 }
 
 // A 200 x 200 stage: two input fields bound to `first` and `second` (y 10..40 and 50..120, the
-// second multiline), and a button at y 150..190 that sends both variables.
-std::vector<std::uint8_t> form_movie()
+// second multiline; the first named "f1"), and a button at y 150..190 that sends both
+// variables. `script` runs in the frame.
+std::vector<std::uint8_t> form_movie(const ActionAssembler& script = {})
 {
     MovieOptions o;
     o.width = 200;
@@ -148,7 +149,7 @@ std::vector<std::uint8_t> form_movie()
         d.variable_name = variable;
         return m.edit_text(d);
     };
-    m.place(field({10, 190, 10, 40}, "first", false), 1);
+    m.place({.depth = 1, .character = field({10, 190, 10, 40}, "first", false), .name = "f1"});
     m.place(field({10, 190, 50, 120}, "second", true), 2);
     ShapeBuilder s;
     s.fill({0, 0, 255}).rect(0, 0, 180, 40);
@@ -157,19 +158,20 @@ std::vector<std::uint8_t> form_movie()
     ButtonBuilder send;
     send.state(ButtonRecord::Up | ButtonRecord::Over | ButtonRecord::Down | ButtonRecord::HitTest, m.shape(s));
     send.on(OverDownToOverUp, both);
-    m.place(m.button(send), 3, at_pixels(10, 150)).actions(ActionAssembler().stop()).show_frame();
+    ActionAssembler frame = script;
+    m.place(m.button(send), 3, at_pixels(10, 150)).actions(frame.stop()).show_frame();
     return m.bytes();
 }
 
 struct FormView {
     MovieView view;
     QSignalSpy commands{&view, &MovieView::fsCommand};
-    FormView()
+    explicit FormView(const ActionAssembler& script = {})
     {
         view.resize(200, 200); // stage pixels are widget pixels
         view.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
-        EXPECT_TRUE(view.load(form_movie()));
+        EXPECT_TRUE(view.load(form_movie(script)));
         view.tick();
     }
     // Clicks the send button and answers what the movie sent: command → argument.
@@ -235,11 +237,33 @@ TEST(MovieView, TabMovesTheFocusThroughTheInputFields)
     QTest::keyClicks(&form.view, "a");
     QTest::keyClick(&form.view, Qt::Key_Tab);
     QTest::keyClicks(&form.view, "b");
-    QTest::keyClick(&form.view, Qt::Key_Tab); // round to the first again
+    QTest::keyClick(&form.view, Qt::Key_Tab); // round to the first again, its text selected
     QTest::keyClicks(&form.view, "c");
     auto sent = form.send();
-    EXPECT_EQ(sent["first"], "ac");
+    EXPECT_EQ(sent["first"], "c");
     EXPECT_EQ(sent["second"], "b");
+}
+
+// The focus and selection a script sets are where the user types: typing replaces the
+// selected text, Backspace deletes a selection whole.
+TEST(MovieView, TypingReplacesTheSelectionAScriptMade)
+{
+    ActionAssembler script;
+    script.push("f1").get_variable().push({"text", "hello world"}).op(ActionCode::SetMember);
+    script.push({"f1", 1, "Selection"}).get_variable().push("setFocus").op(ActionCode::CallMethod).pop();
+    script.push({5, 0, 2, "Selection"}).get_variable().push("setSelection").op(ActionCode::CallMethod).pop();
+    FormView form(script);
+    QTest::keyClicks(&form.view, "HOLA");
+    EXPECT_EQ(form.send()["first"], "HOLA world");
+    QTest::mouseClick(&form.view, Qt::LeftButton, {}, QPoint(100, 25));
+    QTest::keyClick(&form.view, Qt::Key_Tab); // the whole text of the next field is selected
+    QTest::keyClicks(&form.view, "x");
+    QTest::keyClick(&form.view, Qt::Key_Tab);
+    QTest::keyClick(&form.view, Qt::Key_Backspace);
+    QTest::keyClicks(&form.view, "y");
+    auto sent = form.send();
+    EXPECT_EQ(sent["first"], "y");
+    EXPECT_EQ(sent["second"], "x");
 }
 
 // A click elsewhere takes the focus away: typing then changes no field.

@@ -1,4 +1,4 @@
-// The player's objects: Stage, Key, Mouse, System, Selection, Color, Sound, TextSnapshot,
+// The player's objects: Stage, Key, Mouse, System, Color, Sound, TextSnapshot,
 // AsBroadcaster, and the TextField properties.
 #include <algorithm>
 #include <cmath>
@@ -59,6 +59,8 @@ Value broadcaster_broadcast(Interpreter& in, const CallArgs& a)
     return true;
 }
 
+}  // namespace
+
 void make_broadcaster(Interpreter& in, Object* obj)
 {
     obj->define("_listeners", in.new_array(), prop::DontEnum | prop::DontDelete);
@@ -66,6 +68,8 @@ void make_broadcaster(Interpreter& in, Object* obj)
     add_method(in, obj, "removeListener", broadcaster_remove);
     add_method(in, obj, "broadcastMessage", broadcaster_broadcast);
 }
+
+namespace {
 
 Value broadcaster_initialize(Interpreter& in, const CallArgs& a)
 {
@@ -158,30 +162,6 @@ Value key_is_toggled(Interpreter&, const CallArgs&) { return false; }
 // ---- Mouse ----
 
 Value mouse_show(Interpreter&, const CallArgs&) { return 0; }
-
-// ---- Selection ----
-
-Value selection_get_focus(Interpreter& in, const CallArgs&)
-{
-    ClipId focus = in.display() ? in.display()->focus() : 0;
-    if (!focus || !in.display()->alive(focus)) return Value(Null{});
-    return in.clip_target_path(focus, false);
-}
-
-Value selection_set_focus(Interpreter& in, const CallArgs& a)
-{
-    if (!in.display()) return false;
-    if (a[0].is_nullish()) return in.display()->set_focus(0);
-    Object* target = a[0].is_object() ? a[0].object() : in.resolve_target(in.to_string(a[0]));
-    ClipId clip = in.clip_of(target);
-    return clip ? in.display()->set_focus(clip) : false;
-}
-
-Value selection_index(Interpreter&, const CallArgs&) { return -1; }
-
-// No selection range is kept (the indexes above answer "no field focused"), so a range set is
-// not kept either.
-Value selection_set_range(Interpreter&, const CallArgs&) { return Value(); }
 
 // ---- Color ----
 
@@ -408,15 +388,7 @@ void install_player_builtins(Interpreter& in)
     add_method(in, mouse, "show", mouse_show);
     add_method(in, mouse, "hide", mouse_show);
 
-    Object* selection = in.new_object();
-    g->define("Selection", selection);
-    make_broadcaster(in, selection);
-    add_method(in, selection, "getFocus", selection_get_focus);
-    add_method(in, selection, "setFocus", selection_set_focus);
-    add_method(in, selection, "getBeginIndex", selection_index);
-    add_method(in, selection, "getEndIndex", selection_index);
-    add_method(in, selection, "getCaretIndex", selection_index);
-    add_method(in, selection, "setSelection", selection_set_range);
+    install_selection_builtins(in);
 
     Object* system = in.new_object();
     g->define("System", system);

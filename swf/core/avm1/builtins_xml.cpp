@@ -1,5 +1,6 @@
 // XMLNode, XML and LoadVars: documents and variables loaded from files beside the movie.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "swf/core/avm1/frame.h"
@@ -415,6 +416,52 @@ Value on_data_then_load(Interpreter& in, const CallArgs& a, const char* parse)
 
 Value xml_on_data(Interpreter& in, const CallArgs& a) { return on_data_then_load(in, a, "parseXML"); }
 
+// The headers Flash Player will not let a movie set.
+bool refused_header(std::string_view name)
+{
+    static constexpr std::array<std::string_view, 29> refused = {
+        "accept-ranges", "age", "allow", "allowed", "connection", "content-length", "content-location",
+        "content-range", "etag", "host", "last-modified", "locations", "max-forwards", "proxy-authenticate",
+        "proxy-authorization", "public", "range", "retry-after", "server", "te", "trailer", "transfer-encoding",
+        "upgrade", "uri", "vary", "via", "warning", "www-authenticate", "x-flash-version"};
+    std::string lower = ascii_lower(name);
+    return std::find(refused.begin(), refused.end(), lower) != refused.end();
+}
+
+// addRequestHeader(name, value) or addRequestHeader([name, value, ...]): the headers a send
+// would carry, kept as name, value, ... in the hidden _customHeaders; a name given again
+// (in any case) takes the new value, a refused name is left out, and so is anything that is
+// not a pair of strings.
+Value add_request_header(Interpreter& in, const CallArgs& a)
+{
+    if (!a.this_obj) return Value();
+    std::vector<std::pair<std::string, std::string>> pairs;
+    if (auto* list = dynamic_cast<ArrayObject*>(a[0].object())) {
+        for (size_t i = 0; i + 1 < list->length(); i += 2)
+            if (list->at(i).is_string() && list->at(i + 1).is_string())
+                pairs.emplace_back(list->at(i).string(), list->at(i + 1).string());
+    } else if (a[0].is_string() && a[1].is_string()) {
+        pairs.emplace_back(a[0].string(), a[1].string());
+    }
+    auto* headers = dynamic_cast<ArrayObject*>(in.get(a.this_obj, "_customHeaders").object());
+    for (const auto& [name, value] : pairs) {
+        if (refused_header(name)) continue;
+        if (!headers) {
+            headers = in.new_array();
+            a.this_obj->define("_customHeaders", headers, prop::DontEnum);
+        }
+        size_t i = 0;
+        while (i + 1 < headers->length() && ascii_lower(in.to_string(headers->at(i))) != ascii_lower(name)) i += 2;
+        if (i + 1 < headers->length()) {
+            headers->set(i + 1, value);
+        } else {
+            headers->push(name);
+            headers->push(value);
+        }
+    }
+    return Value();
+}
+
 Value nothing(Interpreter&, const CallArgs&) { return Value(); }
 Value fails(Interpreter&, const CallArgs&) { return false; }
 
@@ -507,6 +554,7 @@ void install_xml_builtins(Interpreter& in)
     add_method(in, xml_proto, "load", data_load);
     add_method(in, xml_proto, "send", fails);
     add_method(in, xml_proto, "sendAndLoad", fails);
+    add_method(in, xml_proto, "addRequestHeader", add_request_header);
     add_method(in, xml_proto, "getBytesLoaded", data_bytes);
     add_method(in, xml_proto, "getBytesTotal", data_bytes);
     add_method(in, xml_proto, "onLoad", nothing);
@@ -521,6 +569,7 @@ void install_xml_builtins(Interpreter& in)
     add_method(in, vars_proto, "load", data_load);
     add_method(in, vars_proto, "send", fails);
     add_method(in, vars_proto, "sendAndLoad", fails);
+    add_method(in, vars_proto, "addRequestHeader", add_request_header);
     add_method(in, vars_proto, "decode", loadvars_decode);
     add_method(in, vars_proto, "toString", loadvars_to_string);
     add_method(in, vars_proto, "getBytesLoaded", data_bytes);

@@ -49,6 +49,7 @@ void install_clip_builtins(Interpreter& in);
 void install_drawing_builtins(Interpreter& in);
 void install_text_format_builtins(Interpreter& in);
 void install_player_builtins(Interpreter& in);
+void install_selection_builtins(Interpreter& in);
 void install_xml_builtins(Interpreter& in);
 void install_error_builtins(Interpreter& in);
 void install_device_builtins(Interpreter& in);
@@ -59,5 +60,7 @@ FunctionObject* add_class(Interpreter& in, std::string_view name, NativeFn ctor,
 // The value a boxed String, Number or Boolean of class `cls` holds as `this`; undefined for any
 // other `this`, as the toString and valueOf of those prototypes answer.
 Value primitive_of(const CallArgs& a, ObjectClass cls);
+// Makes `obj` a broadcaster: _listeners, addListener, removeListener, broadcastMessage.
+void make_broadcaster(Interpreter& in, Object* obj);
 
 }  // namespace swf::avm1

@@ -152,6 +152,14 @@ public:
     virtual int last_key() { return 0; }
     virtual ClipId focus() { return 0; }
     virtual bool set_focus(ClipId clip) { return false; }
+    // A focused text field's selection as Selection gives it: begin, end and caret; nullopt
+    // when the field does not have the focus. Setting it keeps both ends within the text, the
+    // caret at `to`.
+    struct TextSelection {
+        int begin = 0, end = 0, caret = 0;
+    };
+    virtual std::optional<TextSelection> text_selection(ClipId field) { return std::nullopt; }
+    virtual void set_text_selection(ClipId field, int from, int to) {}
 };
 
 // Where loadMovie and loadVariables put what they load: a clip, or a level by number.

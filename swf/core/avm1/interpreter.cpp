@@ -5,6 +5,7 @@
 
 #include "swf/core/avm1/clip_object.h"
 #include "swf/core/avm1/frame.h"
+#include "swf/core/avm1/connections.h"
 #include "swf/core/avm1/shared_object.h"
 #include "swf/core/avm1/url_text.h"
 
@@ -38,6 +39,8 @@ void Interpreter::install_builtins()
     install_player_builtins(*this);
     install_xml_builtins(*this);
     install_shared_object_builtins(*this);
+    install_media_builtins(*this);
+    install_local_connection_builtins(*this);
     install_error_builtins(*this);
     install_device_builtins(*this);
     // Each built-in class, a function made by Function, has a hidden `constructor` of its own.

@@ -20,6 +20,13 @@ bool property_visible(uint32_t flags, int version)
 
 Property* PropertyMap::find(std::string_view name, bool case_sensitive)
 {
+    // A small map is searched in order: the first live property of that name, as the index
+    // chains them.
+    if (props_.size() <= kLinearSearch) {
+        for (Property& p : props_)
+            if (p.alive && (case_sensitive ? p.name == name : equals_ignore_case(p.name, name))) return &p;
+        return nullptr;
+    }
     auto it = index_.find(ascii_lower(name));
     if (it == index_.end()) return nullptr;
     for (int32_t i = it->second; i >= 0; i = props_[static_cast<size_t>(i)].next_same_key) {
@@ -35,6 +42,11 @@ Property& PropertyMap::add(std::string_view name)
     Property& p = props_.emplace_back();
     p.name = std::string(name);
     p.order = take_order();
+    if (props_.size() <= kLinearSearch) return p;
+    if (props_.size() == kLinearSearch + 1) {
+        rebuild_index();
+        return props_.back();
+    }
     auto [it, inserted] = index_.try_emplace(ascii_lower(name), idx);
     if (!inserted) {
         int32_t i = it->second;
@@ -63,6 +75,10 @@ bool PropertyMap::erase(std::string_view name, bool case_sensitive)
 void PropertyMap::rebuild_index()
 {
     index_.clear();
+    if (props_.size() <= kLinearSearch) {
+        for (Property& p : props_) p.next_same_key = -1;
+        return;
+    }
     std::unordered_map<std::string, int32_t> last;
     for (size_t i = 0; i < props_.size(); ++i) {
         Property& p = props_[i];

@@ -66,9 +66,12 @@ public:
 private:
     void rebuild_index();
 
+    // Most objects hold a few properties: those are found by a scan, without an index.
+    static constexpr size_t kLinearSearch = 8;
+
     uint32_t next_order_ = 0;
     std::vector<Property> props_;
-    std::unordered_map<std::string, int32_t> index_;  // lowercased name → first property
+    std::unordered_map<std::string, int32_t> index_;  // lowercased name → first property; empty while small
     size_t dead_ = 0;
 };
 

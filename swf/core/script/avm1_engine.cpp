@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "swf/core/movie_clip.h"
+#include "swf/core/avm1/connections.h"
 #include "swf/core/avm1/shared_object.h"
 #include "swf/core/player.h"
 #include "swf/core/text/code_page.h"
@@ -212,6 +213,8 @@ void Avm1Engine::run_timers()
     m_in->tick_timers();
     finish_sounds();
     avm1::report_shared_object_status(*m_in);
+    avm1::deliver_local_connection_messages(*m_in);
+    avm1::report_media_status(*m_in);
 }
 
 void Avm1Engine::closing()

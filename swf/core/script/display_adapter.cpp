@@ -638,13 +638,29 @@ int DisplayAdapter::last_key()
     return m_player.last_key();
 }
 
+ClipId DisplayAdapter::focus()
+{
+    return m_player.focus();
+}
+
 bool DisplayAdapter::set_focus(ClipId clip)
 {
-    DisplayObject* o = find(clip);
-    if (clip && !o)
-        return false;
-    m_focus = clip;
-    return true;
+    return m_player.set_focus(clip);
+}
+
+std::optional<avm1::DisplayTree::TextSelection> DisplayAdapter::text_selection(ClipId clip)
+{
+    TextField* field = find_field(clip);
+    std::optional<TextField::Selection> s = field ? field->selection() : std::nullopt;
+    if (!s)
+        return std::nullopt;
+    return TextSelection{int(s->begin), int(s->end), int(s->caret)};
+}
+
+void DisplayAdapter::set_text_selection(ClipId clip, int from, int to)
+{
+    if (TextField* field = find_field(clip); field && field->caret)
+        field->select(std::size_t(std::max(from, 0)), std::size_t(std::max(to, 0)));
 }
 
 // ---- Drawing ----

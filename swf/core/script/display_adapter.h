@@ -73,8 +73,10 @@ public:
     avm1::Rect stage_rect() override;
     bool key_down(int code) override;
     int last_key() override;
-    avm1::ClipId focus() override { return m_focus; }
+    avm1::ClipId focus() override;
     bool set_focus(avm1::ClipId clip) override;
+    std::optional<TextSelection> text_selection(avm1::ClipId field) override;
+    void set_text_selection(avm1::ClipId field, int from, int to) override;
 
     // Text fields with a variable: binding when they appear, showing the variable each frame.
     void bind(TextField& field);
@@ -96,7 +98,6 @@ private:
 
     Player& m_player;
     avm1::Interpreter*& m_in;
-    avm1::ClipId m_focus = 0;
     double m_focus_rect = 1;   // _focusrect, shared by every clip in SWF 5
     double m_sound_buffer = 5; // _soundbuftime
     std::string m_quality = "HIGH";

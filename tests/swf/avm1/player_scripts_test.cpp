@@ -80,7 +80,7 @@ TEST(TextFields, HtmlTextReadsAsPlainTextAndScrollStaysInRange)
     a.stop();
     m.actions(a).show_frame();
     Playing run(m);
-    EXPECT_EQ(run.play(1), "one & two\rthree\n"
+    EXPECT_EQ(run.play(1), "one & two\rthree\r\n"
                            "<P ALIGN=\"LEFT\"><FONT FACE=\"Times New Roman\" SIZE=\"12\" COLOR=\"#000000\" "
                            "LETTERSPACING=\"0\" KERNING=\"0\">one &amp; two</FONT></P>"
                            "<P ALIGN=\"LEFT\"><FONT FACE=\"Times New Roman\" SIZE=\"12\" COLOR=\"#000000\" "

@@ -82,8 +82,8 @@ TEST(CondenseWhite, RunsOfWhiteSpaceInHtmlBecomeOneSpace)
         bool condense, as_html;
         std::string text;
     } cases[] = {
-        {true, true, "a b c d \r e"},
-        {false, true, "a   b\r\r c\t d \r  e"},
+        {true, true, "a b c d \r e\r"},
+        {false, true, "a   b\r\r c\t d \r  e\r"},
         {true, false, html}, // only HTML text is condensed
     };
     for (const Case& c : cases) {

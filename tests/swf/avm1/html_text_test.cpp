@@ -1,0 +1,92 @@
+// HTML text set on a field and read back: the plain text it leaves (a closing paragraph ends
+// its line, the last one too) and the HTML the field gives again, which sets the same text.
+#include <gtest/gtest.h>
+
+#include "tests/swf/avm1/movie_case.h"
+#include "tests/swf/avm1/script_calls.h"
+
+using namespace movie_test;
+using swf::ActionCode;
+using swf::MovieBuilder;
+namespace sc = script_calls;
+
+namespace {
+
+struct HtmlCase {
+    const char* name;
+    const char* html;
+    bool multiline;
+    const char* text;                     // escaped, then its length
+    std::vector<const char*> paragraphs;  // what htmlText gives back
+    const char* again;                    // the text that HTML sets, escaped
+};
+
+std::ostream& operator<<(std::ostream& os, const HtmlCase& c) { return os << c.name; }
+
+// trace(escape(t.<member>))
+Asm& show_escaped(Asm& a, const std::string& member)
+{
+    sc::get(a, "t", member);
+    return a.push(1).push("escape").op(ActionCode::CallFunction).trace();
+}
+
+std::string played_html(const char* html, bool multiline)
+{
+    MovieBuilder m;
+    Asm a;
+    sc::run(a, "_root", "createTextField", {"t", 1, 0, 0, 300, 100});
+    sc::set(a, "t", "multiline", multiline);
+    sc::set(a, "t", "html", true);
+    sc::set(a, "t", "htmlText", html);
+    show_escaped(a, "text");
+    sc::get(a, "t", "length").trace();
+    sc::trace_get(a, "t", "htmlText");
+    // The HTML read back, set on another field.
+    sc::run(a, "_root", "createTextField", {"u", 2, 0, 100, 300, 100});
+    sc::set(a, "u", "multiline", multiline);
+    sc::set(a, "u", "html", true);
+    a.push("u").get_variable().push("htmlText");
+    sc::get(a, "t", "htmlText").op(ActionCode::SetMember);
+    sc::get(a, "u", "text");
+    a.push(1).push("escape").op(ActionCode::CallFunction).trace();
+    a.stop();
+    m.actions(a).show_frame();
+    Playing run(m);
+    return run.play(1);
+}
+
+// A paragraph as the field writes it in its format.
+std::string paragraph(const char* inner)
+{
+    return std::string("<P ALIGN=\"LEFT\"><FONT FACE=\"Times New Roman\" SIZE=\"12\" COLOR=\"#000000\" "
+                       "LETTERSPACING=\"0\" KERNING=\"0\">")
+           + inner + "</FONT></P>";
+}
+
+// What the reference player printed for the same scripts.
+const HtmlCase kCases[] = {
+    {"OneParagraph", "<p>one</p>", false, "one%0D\n4\n", {"one"}, "one%0D"},
+    {"OneParagraphMultiline", "<p>one</p>", true, "one%0D\n4\n", {"one"}, "one%0D"},
+    {"TwoParagraphs", "<p>one</p><p>two</p>", false, "one%0Dtwo%0D\n8\n", {"one", "two"}, "one%0Dtwo%0D"},
+    {"TwoParagraphsMultiline", "<p>one</p><p>two</p>", true, "one%0Dtwo%0D\n8\n", {"one", "two"}, "one%0Dtwo%0D"},
+    {"LineBreak", "one<br>two", true, "one%0Dtwo\n7\n", {"one", "two"}, "one%0Dtwo%0D"},
+    {"TextAfterAParagraph", "<p>one</p>tail", true, "one%0Dtail\n8\n", {"one", "tail"}, "one%0Dtail%0D"},
+    {"NoParagraph", "<b>x</b>", true, "x\n1\n", {"<B>x</B>"}, "x%0D"},
+    {"EmptyParagraph", "<p></p>", true, "%0D\n1\n", {""}, "%0D"},
+};
+
+class HtmlText : public testing::TestWithParam<HtmlCase> {};
+
+TEST_P(HtmlText, ParagraphsEndTheirLinesAndReadBack)
+{
+    const HtmlCase& c = GetParam();
+    std::string html;
+    for (const char* inner : c.paragraphs)
+        html += paragraph(inner);
+    EXPECT_EQ(played_html(c.html, c.multiline), std::string(c.text) + html + "\n" + c.again + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, HtmlText, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
