@@ -210,6 +210,7 @@ void Avm1Engine::broadcast(std::uint32_t event)
 void Avm1Engine::run_timers()
 {
     m_in->tick_timers();
+    read_sound_slices();
     finish_sounds();
     avm1::report_shared_object_status(*m_in);
 }
