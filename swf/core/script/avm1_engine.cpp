@@ -297,6 +297,17 @@ avm1::Host::KeepResult Avm1Engine::shared_object_write(const std::string& place,
     return KeepResult::Failed;
 }
 
+bool Avm1Engine::shared_object_more_room(const std::string& place, const std::vector<std::uint8_t>& bytes,
+                                         double at_least)
+{
+    SharedObjectStore& store = m_player.shared_objects();
+    std::size_t needed = store.room_needed(place, bytes.size(), at_least);
+    if (!store.keeps_files() || !m_player.grant_more_room(needed))
+        return false;
+    store.raise_limit(needed);
+    return true;
+}
+
 void Avm1Engine::shared_object_remove(const std::string& place)
 {
     m_player.shared_objects().remove(place);

@@ -62,6 +62,8 @@ private:
     KeepResult shared_object_write(const std::string& place, const std::vector<std::uint8_t>& bytes,
                                    double at_least) override;
     void shared_object_remove(const std::string& place) override;
+    bool shared_object_more_room(const std::string& place, const std::vector<std::uint8_t>& bytes,
+                                 double at_least) override;
     bool spend_actions(std::uint64_t count) override;
     double time_ms() override;
     double random() override;
