@@ -146,7 +146,13 @@ void decode_tag(const Tag& tag, std::uint8_t version, int nesting)
 
 void exercise(std::span<const std::uint8_t> data)
 {
-    scan_mp3(data); // a file loadSound fetches may be anything
+    // A file loadSound fetches may be anything; it is read whole or a slice at a time, and
+    // played from any sample.
+    if (std::optional<Mp3Frames> frames = scan_mp3(data))
+        seek_mp3(*frames, data.size() > 8 ? std::uint64_t(data[7]) << 10 : 0);
+    Mp3Scanner sliced(data);
+    while (!sliced.advance(data.empty() ? 1 : 1 + data[0] * 16u)) {
+    }
     ParseLimits limits;
     limits.max_file_length = 4u << 20; // keep each run small
     ParseResult parsed = parse_movie(std::vector<std::uint8_t>(data.begin(), data.end()), limits);

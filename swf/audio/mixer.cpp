@@ -123,6 +123,52 @@ std::vector<std::uint64_t> Mixer::streams() const
     return ids;
 }
 
+void Mixer::feed(std::uint64_t id, std::uint64_t owner, const PcmSound& pcm)
+{
+    if (pcm.channels < 1 || pcm.channels > 2 || pcm.rate == 0)
+        return;
+    std::lock_guard lock(m_mutex);
+    Stream& s = m_feeds[id];
+    bool fresh = s.channels == 0;
+    if (fresh || (!pcm.samples.empty() && (s.rate != pcm.rate || s.channels != pcm.channels))) {
+        s = Stream{};
+        s.rate = pcm.rate;
+        s.channels = pcm.channels;
+        s.step = resample_step(pcm.rate);
+    }
+    s.owner = owner;
+    s.samples.insert(s.samples.end(), pcm.samples.begin(), pcm.samples.end());
+}
+
+void Mixer::feed_end(std::uint64_t id)
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_feeds.find(id);
+    if (it != m_feeds.end())
+        it->second.ended = true;
+}
+
+void Mixer::feed_stop(std::uint64_t id)
+{
+    std::lock_guard lock(m_mutex);
+    m_feeds.erase(id);
+}
+
+bool Mixer::feeding(std::uint64_t id) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_feeds.count(id) != 0;
+}
+
+std::size_t Mixer::feed_queued(std::uint64_t id) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_feeds.find(id);
+    if (it == m_feeds.end() || it->second.channels < 1)
+        return 0;
+    return (it->second.samples.size() - it->second.read) / std::size_t(it->second.channels);
+}
+
 void Mixer::set_transform(std::uint64_t owner, const std::array<double, 4>& matrix)
 {
     std::lock_guard lock(m_mutex);
@@ -134,6 +180,7 @@ void Mixer::stop_all()
     std::lock_guard lock(m_mutex);
     m_voices.clear();
     m_streams.clear();
+    m_feeds.clear();
 }
 
 void Mixer::reset()
@@ -141,6 +188,7 @@ void Mixer::reset()
     std::lock_guard lock(m_mutex);
     m_voices.clear();
     m_streams.clear();
+    m_feeds.clear();
     m_transforms.clear();
 }
 
@@ -242,6 +290,12 @@ void Mixer::mix(std::int16_t* out, std::size_t frames)
     std::erase_if(m_voices, [&](Voice& v) { return !mix_voice(v, gain(v.owner), m_acc.data(), frames); });
     for (auto& [id, s] : m_streams)
         mix_stream(s, gain(id), m_acc.data(), frames);
+    for (auto it = m_feeds.begin(); it != m_feeds.end();) {
+        Stream& s = it->second;
+        mix_stream(s, gain(s.owner), m_acc.data(), frames);
+        bool drained = s.read + std::size_t(std::max(s.channels, 1)) > s.samples.size();
+        it = s.ended && drained ? m_feeds.erase(it) : std::next(it);
+    }
     for (std::size_t i = 0; i < frames * 2; ++i)
         out[i] = static_cast<std::int16_t>(std::clamp(m_acc[i], -32768, 32767));
 }

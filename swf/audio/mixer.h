@@ -39,6 +39,17 @@ public:
     void stream_stop(std::uint64_t stream);
     std::vector<std::uint64_t> streams() const;
 
+    // Sounds decoded while they play (an MP3 file a script loaded), kept apart from the clips'
+    // streams under ids of the caller's: `feed` queues samples behind those still to play and
+    // drops none, `feed_end` says that no more will come (the sound ends once it has played
+    // them), `feed_queued` tells how many source frames are still to play (0 once it ended or
+    // was stopped). `owner` is the clip whose transform applies.
+    void feed(std::uint64_t id, std::uint64_t owner, const PcmSound& samples);
+    void feed_end(std::uint64_t id);
+    void feed_stop(std::uint64_t id);
+    bool feeding(std::uint64_t id) const;
+    std::size_t feed_queued(std::uint64_t id) const;
+
     // How the sounds of `owner` (a stream's id is its owner) reach the speakers, as
     // Sound.setTransform gives it in percent: ll (left input to left speaker), lr (right input
     // to left), rr, rl (left input to right). Owner 0's applies to every sound, after the owner's.
@@ -76,6 +87,8 @@ private:
         std::size_t read = 0;     // first unplayed sample
         std::uint64_t fraction = 0; // between it and the next, 0.32 fixed point
         std::uint64_t step = 0;
+        std::uint64_t owner = 0; // fed sounds: the clip whose transform applies
+        bool ended = false;      // fed sounds: nothing more will come
     };
 
     Gain gain(std::uint64_t owner) const;
@@ -85,6 +98,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<Voice> m_voices;
     std::map<std::uint64_t, Stream> m_streams;
+    std::map<std::uint64_t, Stream> m_feeds;
     std::map<std::uint64_t, std::array<double, 4>> m_transforms;
     std::vector<std::int32_t> m_acc;
 };

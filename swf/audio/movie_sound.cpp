@@ -10,6 +10,7 @@ void MovieSound::silence()
 {
     m_mixer.reset();
     m_streams.clear();
+    m_files.clear();
 }
 
 void MovieSound::attach(const std::shared_ptr<Player>& player)
@@ -82,10 +83,19 @@ void MovieSound::update()
         case SoundEvent::Kind::StopAll:
             m_mixer.stop_all();
             m_streams.clear();
+            m_files.clear();
             break;
+        case SoundEvent::Kind::PlayFile: {
+            std::uint32_t in_point = e.info.has_in_point ? e.info.in_point : 0;
+            unsigned loops = e.info.has_loops ? e.info.loop_count : 1;
+            m_files.try_emplace(m_next_file, m_next_file, e.clip, e.movie, *e.sound, in_point, loops);
+            ++m_next_file;
+            break;
+        }
         case SoundEvent::Kind::Transform: m_mixer.set_transform(e.clip, e.matrix); break;
         }
     }
+    feed_files(player->frame_rate());
     // A stream plays while its clip does.
     for (auto it = m_streams.begin(); it != m_streams.end();) {
         DisplayObject* o = player->find(it->first);
@@ -97,6 +107,15 @@ void MovieSound::update()
             it = m_streams.erase(it);
         }
     }
+}
+
+// Each file playing is decoded ahead of the output by a quarter of a second more than two
+// frames take, so that it never runs dry between two updates.
+void MovieSound::feed_files(double frame_rate)
+{
+    double ahead = 0.25 + 2 / frame_rate;
+    for (auto it = m_files.begin(); it != m_files.end();)
+        it = it->second.feed(m_mixer, ahead) ? std::next(it) : m_files.erase(it);
 }
 
 OfflineAudio::OfflineAudio(const std::shared_ptr<Player>& player) : m_player(player)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "swf/audio/decoders.h"
+#include "swf/audio/loaded_file_voice.h"
 #include "swf/audio/mixer.h"
 #include "swf/core/player.h"
 
@@ -41,12 +42,15 @@ private:
     void silence();
     std::shared_ptr<const PcmSound> decoded(const SoundEvent& event);
     void stream_block(const SoundEvent& event);
+    void feed_files(double frame_rate);
 
     Mixer& m_mixer;
     std::weak_ptr<Player> m_player;
     const Library* m_library = nullptr;
     std::map<const SoundCharacter*, Cached> m_sounds;
     std::map<std::uint64_t, Stream> m_streams;
+    std::map<std::uint64_t, LoadedFileVoice> m_files; // MP3 files scripts loaded, playing
+    std::uint64_t m_next_file = 1;
 };
 
 // A movie's sound rendered without a device, frame by frame: for tests and the runner.

@@ -17,7 +17,8 @@ struct PcmSound {
 
 // The longest event sound a decoder makes, in frames: five minutes at 44.1 kHz (50 MB of
 // stereo). A sound that claims more is cut there: a damaged or hostile count would otherwise
-// take the memory. Long narration comes as stream sound, decoded block by block.
+// take the memory. Long narration comes as stream sound, decoded block by block, or as an MP3
+// file a script loads, decoded as it plays (LoadedFileVoice), whatever its length.
 constexpr std::size_t kMaxSoundFrames = std::size_t(44100) * 60 * 5;
 
 } // namespace swf::audio

@@ -28,9 +28,12 @@ ShapeCharacter::ShapeCharacter(DefineShape d, const Tag& tag, std::shared_ptr<co
 const ShapeGeometry& ShapeCharacter::geometry() const
 {
     std::call_once(m_built, [this] {
-        // Damaged styles or edges are found only now: the shape draws what could be read.
+        // Damaged styles or edges are found only now: the shape draws what could be read, and
+        // the damage is reported, once, with the shape's id.
         DefineShape full;
-        decode_define_shape(m_tag, full);
+        ParseError error;
+        if (!decode_define_shape(m_tag, full, &error))
+            report_decode_error({"shape " + std::to_string(def.id) + ": " + error.message, error.offset});
         m_geometry = build_shape_geometry(full.shape, full.uses_fill_winding_rule);
     });
     return m_geometry;

@@ -592,6 +592,11 @@ int Player::frame_count() const
 
 // ---- Loading ----
 
+bool Player::grant_more_room(std::size_t bytes)
+{
+    return !m_closed && m_host.more_room && m_host.more_room(bytes);
+}
+
 void Player::request_load(LoadRequest request)
 {
     if (m_closed || m_loads.size() >= m_limits.max_loads_per_tick)

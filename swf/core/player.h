@@ -56,6 +56,9 @@ struct PlayerHost {
     // go. Without a folder the objects last only while the player does.
     std::filesystem::path shared_objects;
     std::string movie_path;
+    // A flush needs an allowance of `bytes` for the shared objects, more than the movie has:
+    // Flash Player asks the user. True grants it; without an answer the flush fails.
+    std::function<bool(std::size_t bytes)> more_room;
 };
 
 // Key codes of button key conditions (printable keys use their ASCII code).
@@ -203,6 +206,8 @@ public:
     // What the movie asked of the sound output since the audio side last looked.
     SoundEvents& sound_events() { return m_sound_events; }
     SharedObjectStore& shared_objects() { return m_shared_objects; }
+    // Asks the host for an allowance of `bytes` for the shared objects (see PlayerHost::more_room).
+    bool grant_more_room(std::size_t bytes);
 
     // Registry of live objects (called by DisplayObject).
     std::uint64_t register_object(DisplayObject* object);

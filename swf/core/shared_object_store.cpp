@@ -1,5 +1,7 @@
 #include "swf/core/shared_object_store.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <atomic>
 #include <fstream>
@@ -147,6 +149,19 @@ std::size_t SharedObjectStore::used() const
         }
     }
     return total;
+}
+
+std::size_t SharedObjectStore::room_needed(const std::string& place, std::size_t size, double at_least) const
+{
+    std::optional<fs::path> file = file_of(place);
+    std::error_code ec;
+    std::size_t old = file && fs::is_regular_file(*file, ec) ? fs::file_size(*file, ec) : 0;
+    if (ec)
+        old = 0;
+    std::size_t others = used();
+    others -= std::min(others, old);
+    double wanted = std::max(double(others + size), std::isnan(at_least) ? 0.0 : at_least);
+    return wanted >= double(SIZE_MAX) ? SIZE_MAX : std::size_t(wanted);
 }
 
 SharedObjectStore::WriteResult SharedObjectStore::write(const std::string& place, std::span<const std::uint8_t> bytes,

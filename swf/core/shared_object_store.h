@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -46,6 +47,11 @@ public:
     // it fits the limit and the limit is at least `at_least` bytes.
     WriteResult write(const std::string& place, std::span<const std::uint8_t> bytes, double at_least = 0);
     bool remove(const std::string& place);
+
+    // The allowance a write of `size` bytes to `place` needs (at least `at_least`), and a
+    // larger allowance, as when the learner grants a movie more room.
+    std::size_t room_needed(const std::string& place, std::size_t size, double at_least) const;
+    void raise_limit(std::size_t limit) { m_limit = std::max(m_limit, limit); }
 
     // The bytes all stored objects take.
     std::size_t used() const;

@@ -105,6 +105,20 @@ void SoundEvents::start(std::uint64_t owner, std::shared_ptr<const Library> movi
     push(std::move(e));
 }
 
+void SoundEvents::play_file(std::uint64_t owner, std::shared_ptr<const Library> movie, const SoundCharacter* sound,
+                            SoundInfo info)
+{
+    if (!m_enabled || !movie || !sound)
+        return;
+    SoundEvent e;
+    e.kind = SoundEvent::Kind::PlayFile;
+    e.clip = owner;
+    e.movie = std::move(movie);
+    e.sound = sound;
+    e.info = std::move(info);
+    push(std::move(e));
+}
+
 void SoundEvents::transform(std::uint64_t owner, const std::array<double, 4>& matrix)
 {
     SoundEvent e;

@@ -21,11 +21,13 @@ struct SoundEvent {
         StreamBlock, // a frame's SoundStreamBlock, for the stream of the clip that entered it
         StopAll,     // StopSounds
         Transform,   // a Sound object's volume, pan or transform for its owner's sounds
+        PlayFile,    // a Sound object plays an MP3 file it loaded: decoded while it plays, never whole
     };
     Kind kind = Kind::Start;
     std::uint64_t clip = 0;               // the clip or button that raised it (Sound objects: their owner, 0 for the movie)
     std::shared_ptr<const Library> movie; // keeps the sound data and timelines alive
-    // Start: the sound and how to play it.
+    // Start, PlayFile: the sound and how to play it (PlayFile: the in point and the loops; the
+    // sound's data is the file from its first frame on).
     const SoundCharacter* sound = nullptr;
     SoundInfo info;
     // StreamBlock: the clip's timeline, the frame entered and its block. `jumped` when the
@@ -57,6 +59,8 @@ public:
     // (a stop sound stops it); `transform` sets how the owner's sounds reach the speakers.
     void start(std::uint64_t owner, std::shared_ptr<const Library> movie, const SoundCharacter* sound, SoundInfo info);
     void transform(std::uint64_t owner, const std::array<double, 4>& matrix);
+    // A Sound object: `owner` plays the MP3 file `sound` of `movie` it loaded.
+    void play_file(std::uint64_t owner, std::shared_ptr<const Library> movie, const SoundCharacter* sound, SoundInfo info);
 
     std::vector<SoundEvent> take();
 

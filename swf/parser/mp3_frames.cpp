@@ -58,54 +58,90 @@ bool info_frame(Bytes data, std::size_t at, const FrameHeader& h)
     return std::memcmp(data.data() + tag, "Xing", 4) == 0 || std::memcmp(data.data() + tag, "Info", 4) == 0;
 }
 
-// Where the frames start: after an ID3v2 tag, at the first header that the next frame's
-// header confirms (or that ends the data exactly).
-std::optional<std::size_t> first_frame(Bytes data)
-{
-    std::size_t at = 0;
-    if (data.size() >= 10 && std::memcmp(data.data(), "ID3", 3) == 0) {
-        std::size_t size = 0;
-        for (int i = 6; i < 10; ++i)
-            size = size << 7 | (data[std::size_t(i)] & 0x7F);
-        at = 10 + size + ((data[5] & 0x10) ? 10 : 0);
-    }
-    for (; at + 4 <= data.size(); ++at) {
-        std::optional<FrameHeader> h = read_header(data, at);
-        if (!h || at + h->length > data.size())
-            continue;
-        std::size_t next = at + h->length;
-        std::optional<FrameHeader> n = read_header(data, next);
-        if (next == data.size() || (n && same_stream(*h, *n)))
-            return at;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 std::optional<Mp3Frames> scan_mp3(Bytes file)
 {
-    std::optional<std::size_t> start = first_frame(file);
-    if (!start)
-        return std::nullopt;
-    std::optional<FrameHeader> first = read_header(file, *start);
-    Mp3Frames out;
-    out.rate = first->rate;
-    out.stereo = first->stereo;
-    std::size_t at = *start, end = *start;
-    for (std::optional<FrameHeader> h = first; h && same_stream(*h, *first) && at + h->length <= file.size();
-         h = read_header(file, at)) {
-        if (!(at == *start && info_frame(file, at, *h))) {
-            out.samples += h->samples;
-            ++out.frames;
-        }
-        at += h->length;
-        end = at;
+    Mp3Scanner scanner(file);
+    while (!scanner.advance(file.size() + 1)) {
     }
-    if (out.frames == 0)
+    return scanner.frames();
+}
+
+bool Mp3Scanner::advance(std::size_t max_bytes)
+{
+    const std::size_t stop = m_at + std::min(max_bytes, m_file.size() - std::min(m_at, m_file.size()));
+    if (m_state == State::Start) {
+        if (m_file.size() >= 10 && std::memcmp(m_file.data(), "ID3", 3) == 0) {
+            std::size_t size = 0;
+            for (int i = 6; i < 10; ++i)
+                size = size << 7 | (m_file[std::size_t(i)] & 0x7F);
+            m_at = 10 + size + ((m_file[5] & 0x10) ? 10 : 0);
+        }
+        m_state = State::Searching;
+    }
+    // The first frame: a header that the next frame's header confirms (or that ends the data exactly).
+    for (; m_state == State::Searching && m_at < stop && m_at + 4 <= m_file.size(); ++m_at) {
+        std::optional<FrameHeader> h = read_header(m_file, m_at);
+        if (!h || m_at + h->length > m_file.size())
+            continue;
+        std::size_t next = m_at + h->length;
+        std::optional<FrameHeader> n = read_header(m_file, next);
+        if (next == m_file.size() || (n && same_stream(*h, *n))) {
+            m_start = m_at;
+            m_frames.rate = h->rate;
+            m_frames.stereo = h->stereo;
+            m_state = State::Frames;
+            break;
+        }
+    }
+    if (m_state == State::Searching && m_at + 4 > m_file.size())
+        m_state = State::Done;
+    if (m_state == State::Frames) {
+        std::optional<FrameHeader> first = read_header(m_file, m_start);
+        while (m_at < stop) {
+            std::optional<FrameHeader> h = read_header(m_file, m_at);
+            if (!h || !same_stream(*h, *first) || m_at + h->length > m_file.size()) {
+                m_state = State::Done;
+                break;
+            }
+            if (!(m_at == m_start && info_frame(m_file, m_at, *h))) {
+                m_frames.samples += h->samples;
+                ++m_frames.frames;
+            }
+            m_at += h->length;
+            m_frames.data = m_file.subspan(m_start, m_at - m_start);
+        }
+        if (m_at >= m_file.size())
+            m_state = State::Done;
+    }
+    return done();
+}
+
+std::optional<Mp3Frames> Mp3Scanner::frames() const
+{
+    if (m_frames.frames == 0)
         return std::nullopt;
-    out.data = file.subspan(*start, end - *start);
-    return out;
+    return m_frames;
+}
+
+Mp3Seek seek_mp3(const Mp3Frames& frames, std::uint64_t sample)
+{
+    Mp3Seek seek;
+    for (std::size_t at = 0;;) {
+        std::optional<FrameHeader> h = read_header(frames.data, at);
+        if (!h || at + h->length > frames.data.size())
+            return seek;
+        bool holds_sound = !(at == 0 && info_frame(frames.data, at, *h));
+        std::uint64_t count = holds_sound ? h->samples : 0;
+        if (holds_sound && seek.sample + count > sample) {
+            seek.offset = at;
+            return seek;
+        }
+        seek.sample += count;
+        at += h->length;
+        seek.offset = at;
+    }
 }
 
 } // namespace swf

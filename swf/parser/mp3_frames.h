@@ -25,4 +25,36 @@ struct Mp3Frames {
 // A damaged frame further on ends the sound there.
 std::optional<Mp3Frames> scan_mp3(Bytes file);
 
+// scan_mp3 a slice at a time, so that a long file is read over several calls (a sound that
+// loads tells its length as it grows) and no call walks more than the bytes it is given.
+class Mp3Scanner {
+public:
+    explicit Mp3Scanner(Bytes file) : m_file(file) {}
+
+    // Reads on over at most `max_bytes` more of the file; true once the whole file is read.
+    bool advance(std::size_t max_bytes);
+    bool done() const { return m_state == State::Done; }
+    // How far into the file the reading has come (the file's size once done).
+    std::size_t position() const { return done() ? m_file.size() : m_at; }
+    // The frames read so far; nullopt while there are none (for good once done without any).
+    std::optional<Mp3Frames> frames() const;
+
+private:
+    enum class State : std::uint8_t { Start, Searching, Frames, Done };
+
+    Bytes m_file;
+    State m_state = State::Start;
+    std::size_t m_at = 0;      // next byte to look at
+    std::size_t m_start = 0;   // the first frame
+    Mp3Frames m_frames;
+};
+
+// Where decoding starts to give sample `sample` (per channel) of `frames`: the byte offset in
+// `frames.data` of the frame that holds it, and the first sample that frame gives.
+struct Mp3Seek {
+    std::size_t offset = 0;
+    std::uint64_t sample = 0;
+};
+Mp3Seek seek_mp3(const Mp3Frames& frames, std::uint64_t sample);
+
 } // namespace swf

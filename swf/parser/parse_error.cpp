@@ -1,5 +1,9 @@
 #include "swf/parser/parse_error.h"
 
+#include <iostream>
+#include <mutex>
+#include <utility>
+
 #include "swf/parser/movie.h"
 #include "swf/parser/tag_codes.h"
 
@@ -18,6 +22,32 @@ bool tag_decoded(bool decoded, const Tag& tag, ParseError* error)
     if (!decoded && error)
         *error = tag_error(tag, "damaged or cut short");
     return decoded;
+}
+
+namespace {
+
+std::mutex handler_mutex;
+DecodeErrorHandler& handler()
+{
+    static DecodeErrorHandler h;
+    return h;
+}
+
+} // namespace
+
+DecodeErrorHandler set_decode_error_handler(DecodeErrorHandler next)
+{
+    std::lock_guard lock(handler_mutex);
+    return std::exchange(handler(), std::move(next));
+}
+
+void report_decode_error(const ParseError& error)
+{
+    std::lock_guard lock(handler_mutex);
+    if (handler())
+        handler()(error);
+    else
+        std::cerr << "swf: " << error.message << "\n";
 }
 
 } // namespace swf

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,13 @@ ParseError tag_error(const Tag& tag, const std::string& what);
 // The end of every tag decoder: answers `decoded`, and when it is false reports the tag as
 // damaged in `error` (if given).
 bool tag_decoded(bool decoded, const Tag& tag, ParseError* error);
+
+// Damage found after a movie has loaded, in a definition that is read only when first used
+// (a shape's styles and edges at its first drawing): each is reported once, here, to the
+// handler the embedder set; by default they go to standard error. Safe from any thread.
+using DecodeErrorHandler = std::function<void(const ParseError&)>;
+// Sets the handler (an empty one restores the default) and answers the one it replaces.
+DecodeErrorHandler set_decode_error_handler(DecodeErrorHandler handler);
+void report_decode_error(const ParseError& error);
 
 } // namespace swf

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <random>
+#include <sstream>
 
 #include "audio_data_file.h"
 #include "audio_signal.h"
@@ -98,6 +99,15 @@ TEST_P(Mp3Scan, CountsTheSamplesOfTheFrames)
     EXPECT_EQ(frames->rate, c.rate);
     EXPECT_EQ(frames->stereo, c.stereo);
     EXPECT_EQ(frames->samples, c.samples);
+    // Read in slices of a few bytes, as a file that loads is read, it gives the same.
+    swf::Mp3Scanner scanner(c.bytes);
+    std::size_t slices = 0;
+    while (!scanner.advance(97))
+        ++slices;
+    EXPECT_GT(slices, 8u); // a frame or two a slice
+    ASSERT_TRUE(scanner.frames());
+    EXPECT_EQ(scanner.frames()->samples, c.samples);
+    EXPECT_EQ(scanner.frames()->data.size(), frames->data.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Mp3Scan, testing::ValuesIn(scan_cases()),
@@ -110,6 +120,20 @@ struct Played {
     std::vector<int> left, right;
 };
 
+// The mono tone 400 times over: 428 s of sound (more than five minutes), 1.7 MB, which loads
+// over several frames.
+const std::vector<std::uint8_t>& long_file()
+{
+    static const std::vector<std::uint8_t> file = [] {
+        std::vector<std::uint8_t> once = fixture(kMono), all;
+        for (int i = 0; i < 400; ++i)
+            all.insert(all.end(), once.begin(), once.end());
+        return all;
+    }();
+    return file;
+}
+constexpr double kLongMs = 400 * 41 * 576 * 1000.0 / 22050;
+
 // Plays `m` for `frames` ticks with the fixture MP3s, a file of noise and a text file to load.
 Played play(const MovieBuilder& m, int frames)
 {
@@ -117,6 +141,7 @@ Played play(const MovieBuilder& m, int frames)
         {"mono.mp3", fixture(kMono)},
         {"stereo.mp3", fixture(kStereo)},
         {"page.mp3", {'<', 'h', 't', 'm', 'l', '>'}},
+        {"long.mp3", long_file()},
     };
     Played run;
     swf::PlayerHost host;
@@ -259,6 +284,121 @@ TEST(LoadedSound, LoopsRestartAtTheOffsetAndStopKeepsThePosition)
     EXPECT_EQ(run.traces, loaded + loaded +
                               "700,100\n800,200\n900,300\n1000,400\n529,500\n629,600\n729,700\n829,800\n929,900\n"
                               "1029,1000\n1029,1000\n1029,1000\n1029,1000\n1029,1000\n");
+}
+
+// The lines a run traced, split at the commas of each.
+std::vector<std::vector<std::string>> trace_lines(const std::string& traces)
+{
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(traces);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::istringstream parts(line);
+        for (std::string field; std::getline(parts, field, ',');)
+            fields.push_back(field);
+        lines.push_back(fields);
+    }
+    return lines;
+}
+
+// duration,position,bytesLoaded,bytesTotal on every frame while a long file loads: each grows
+// until the whole file is there, then onLoad.
+void expect_growing_load(const std::string& traces)
+{
+    std::vector<std::vector<std::string>> lines = trace_lines(traces);
+    double size = double(long_file().size());
+    int partial = 0;
+    double last_bytes = 0, last_duration = 0;
+    std::size_t i = 0;
+    for (; i < lines.size() && lines[i].size() == 4; ++i) {
+        if (lines[i][2] == "0")
+            continue; // asked for, not here yet
+        double duration = std::stod(lines[i][0]), bytes = std::stod(lines[i][2]);
+        EXPECT_EQ(std::stod(lines[i][3]), size) << i;
+        EXPECT_GT(bytes, last_bytes) << i;
+        EXPECT_GT(duration, last_duration) << i;
+        // The length read so far is the share of the file read so far.
+        EXPECT_NEAR(duration / kLongMs, bytes / size, 0.01) << i;
+        last_bytes = bytes;
+        last_duration = duration;
+        partial += bytes < size;
+    }
+    EXPECT_GE(partial, 2) << traces;
+    ASSERT_LT(i + 1, lines.size()) << traces;
+    EXPECT_EQ(lines[i], std::vector<std::string>{"load true"});
+    EXPECT_EQ(std::stod(lines[i + 1][0]), std::round(kLongMs));
+    EXPECT_EQ(std::stod(lines[i + 1][2]), size);
+}
+
+// Loads the long file as an event sound, then plays it from `offset` seconds, `loops` times.
+Played play_long_from(double offset, int loops)
+{
+    Asm first = new_sound("s");
+    load(first, "s", "long.mp3", false);
+    MovieBuilder m = movie();
+    m.actions(first).show_frame();
+    for (int i = 0; i < 7; ++i) {
+        Asm each;
+        trace_state(each, "s");
+        m.actions(each).show_frame();
+    }
+    Asm start;
+    call(start, "s", "start", {offset, loops}).pop();
+    m.actions(start).show_frame();
+    for (int i = 0; i < 25; ++i)
+        m.show_frame();
+    return play(m, 33);
+}
+
+// 10 ms windows in which the sound is heard.
+int audible_windows(const std::vector<int>& s)
+{
+    int count = 0;
+    for (std::size_t at = 0; at + 441 <= s.size(); at += 441)
+        count += rms(s, at, at + 441) > 1000;
+    return count;
+}
+
+TEST(LoadedSound, ALongFileLoadsOverSeveralFramesAndPlaysPastFiveMinutes)
+{
+    // 427.9 s: the end of the last tone, past the five minutes a sound of a movie may have.
+    Played once = play_long_from(427.9, 1);
+    expect_growing_load(once.traces);
+    auto [begin, end] = audible(once.left);
+    EXPECT_EQ(frame_of(begin), 8u);
+    EXPECT_NEAR(pitch(once.left, 44100, begin, end), 440, 5);
+    // Twice: the tone again from the same offset.
+    Played twice = play_long_from(427.9, 2);
+    int heard_once = audible_windows(once.left), heard_twice = audible_windows(twice.left);
+    EXPECT_GT(heard_once, 20);
+    EXPECT_NEAR(heard_twice, 2 * heard_once, 3);
+    EXPECT_NEAR(pitch(twice.left, 44100, audible(twice.left).second - 4410, audible(twice.left).second), 440, 5);
+}
+
+TEST(LoadedSound, ALongStreamingSoundPlaysWhileItLoads)
+{
+    Asm first = new_sound("s");
+    load(first, "s", "long.mp3", true);
+    MovieBuilder m = movie();
+    m.actions(first).show_frame();
+    for (int i = 0; i < 9; ++i) {
+        Asm each;
+        trace_state(each, "s");
+        m.actions(each).show_frame();
+    }
+    Played run = play(m, 10);
+    expect_growing_load(run.traces);
+    // It sounds from the frame its first slice arrived on, before onLoad; its position runs on
+    // with the movie's time meanwhile.
+    auto [begin, end] = audible(run.left);
+    EXPECT_EQ(frame_of(begin), 1u);
+    EXPECT_GT(end, run.left.size() - kFrameSamples);
+    std::vector<std::vector<std::string>> lines = trace_lines(run.traces);
+    ASSERT_GE(lines.size(), 3u);
+    ASSERT_EQ(lines[0].size(), 4u) << run.traces;
+    ASSERT_EQ(lines[1].size(), 4u) << run.traces;
+    EXPECT_EQ(lines[0][1], "0");
+    EXPECT_EQ(lines[1][1], "100");
 }
 
 TEST(LoadedSound, AFileThatIsMissingOrNoMp3FailsToLoad)

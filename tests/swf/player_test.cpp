@@ -9,6 +9,7 @@
 #include "swf/core/player.h"
 #include "swf/writer/bit_writer.h"
 #include "swf/writer/movie_builder.h"
+#include "swf/writer/shape_builder.h"
 
 using namespace swf;
 
@@ -427,4 +428,43 @@ TEST(PlayerClips, DuplicateAndRemoveByScriptLeaveTheTimelineAlone)
     copy->remove_from_parent();
     EXPECT_EQ(player->find(id), nullptr);
     EXPECT_TRUE(player->root()->child_by_name("a", true));
+}
+
+// A shape's styles and edges are read when it is first drawn or hit: damage found then is
+// reported once, with the shape's id and the offset of its tag; a sound shape reports nothing.
+TEST(LazyShapes, DamageFoundAtFirstUseIsReportedOnceWithTheShapesIdAndOffset)
+{
+    MovieBuilder m;
+    ShapeBuilder red, blue;
+    red.fill({255, 0, 0}).rect(0, 0, 20, 20);
+    blue.fill({0, 0, 255}).rect(0, 0, 40, 40);
+    std::uint16_t good = m.shape(red), damaged = m.shape(blue);
+    m.place(good, 1).place(damaged, 2).show_frame();
+    std::vector<std::uint8_t> bytes = m.bytes();
+    // The damaged shape claims 255 fill styles, far more than its tag holds.
+    std::shared_ptr<const Movie> parsed = parse_movie(bytes).movie;
+    ASSERT_TRUE(parsed);
+    std::size_t tag_offset = 0;
+    for (const Tag& tag : parsed->tags) {
+        if (tag.body.size() < 3 || (tag.body[0] | tag.body[1] << 8) != damaged)
+            continue;
+        std::size_t rect_bytes = (5 + 4 * (tag.body[2] >> 3) + 7) / 8;
+        bytes[std::size_t(tag.body.data() - parsed->data.data()) + 2 + rect_bytes] = 0xFF;
+        tag_offset = tag.offset;
+    }
+    ASSERT_NE(tag_offset, 0u);
+
+    std::vector<ParseError> reported;
+    DecodeErrorHandler before = set_decode_error_handler([&](const ParseError& e) { reported.push_back(e); });
+    auto player = Player::create();
+    ASSERT_TRUE(player->load(bytes));
+    for (int use = 0; use < 3; ++use)
+        for (std::uint16_t id : {good, damaged})
+            static_cast<const ShapeCharacter*>(player->library()->find(id))->geometry();
+    set_decode_error_handler(before);
+
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].offset, tag_offset);
+    EXPECT_NE(reported[0].message.find("shape " + std::to_string(damaged) + ": tag DefineShape"), std::string::npos)
+        << reported[0].message;
 }

@@ -19,6 +19,7 @@ constexpr const char* kObjects = "__objects";
 constexpr const char* kPending = "__pending";
 constexpr const char* kPlace = "__place";
 constexpr const char* kName = "__name";
+constexpr const char* kAtLeast = "__at_least";  // what the pending flush asked for
 
 Object* hidden(Object* obj, const char* key)
 {
@@ -68,13 +69,29 @@ Value get_local(Interpreter& in, const CallArgs& a)
     return so;
 }
 
+std::optional<std::vector<uint8_t>> file_of(Object* so)
+{
+    return encode_sol(hidden_string(so, kName), data_of(so), kMaxFileBytes);
+}
+
 Host::KeepResult keep(Interpreter& in, Object* so, double at_least)
 {
     std::string place = hidden_string(so, kPlace);
     if (place.empty()) return Host::KeepResult::Failed;
-    std::optional<std::vector<uint8_t>> file = encode_sol(hidden_string(so, kName), data_of(so), kMaxFileBytes);
+    std::optional<std::vector<uint8_t>> file = file_of(so);
     if (!file) return Host::KeepResult::OverLimit;
     return in.host().shared_object_write(place, *file, at_least);
+}
+
+// A pending flush, before the next frame: kept if the host grants the room it needs.
+bool keep_with_more_room(Interpreter& in, Object* so)
+{
+    std::string place = hidden_string(so, kPlace);
+    std::optional<std::vector<uint8_t>> file = file_of(so);
+    Property* p = so ? so->properties().find(kAtLeast, true) : nullptr;
+    double at_least = p && p->value.is_number() ? p->value.number() : 0;
+    return !place.empty() && file && in.host().shared_object_more_room(place, *file, at_least) &&
+           in.host().shared_object_write(place, *file, at_least) == Host::KeepResult::Kept;
 }
 
 // true when written; "pending" when it needs more room than the movie may take (onStatus
@@ -87,6 +104,7 @@ Value flush(Interpreter& in, const CallArgs& a)
     case Host::KeepResult::Failed: return false;
     case Host::KeepResult::OverLimit: break;
     }
+    a.this_obj->define(kAtLeast, std::isnan(at_least) ? 0 : at_least, prop::DontEnum);
     if (auto* pending = dynamic_cast<ArrayObject*>(hidden(constructor(in), kPending))) pending->push(a.this_obj);
     return "pending";
 }
@@ -133,9 +151,10 @@ void report_shared_object_status(Interpreter& in)
     for (size_t i = 0; i < pending->length(); ++i) waiting.push_back(pending->at(i));
     pending->set_length(0);
     for (const Value& so : waiting) {
+        bool kept = keep_with_more_room(in, so.object());
         Object* info = in.new_object();
-        info->define("code", "SharedObject.Flush.Failed", 0);
-        info->define("level", "error", 0);
+        info->define("code", kept ? "SharedObject.Flush.Success" : "SharedObject.Flush.Failed", 0);
+        info->define("level", kept ? "status" : "error", 0);
         Value args[1] = {info};
         in.call_method(so.object(), "onStatus", args);
     }

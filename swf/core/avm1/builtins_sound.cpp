@@ -205,19 +205,35 @@ void install_sound_class(Interpreter& in)
     }
 }
 
-void deliver_loaded_sound(Interpreter& in, Object* sound, const std::optional<LoadedSound>& loaded)
+void sound_load_progress(Interpreter& in, Object* sound, const SoundLoadProgress& progress)
 {
     if (!sound) return;
-    if (loaded) {
-        sound->define("__loaded", static_cast<double>(loaded->handle), prop::DontEnum);
-        sound->define("__duration", loaded->duration_ms, prop::DontEnum);
-        sound->define("__bytes_loaded", loaded->bytes, prop::DontEnum);
-        sound->define("__bytes_total", loaded->bytes, prop::DontEnum);
-        if (sound_field(sound, "__streaming").is_boolean() && sound_field(sound, "__streaming").boolean())
-            start(in, sound, 0, 1);
+    if (!progress.handle) {
+        // Nothing playable (yet): a failed load leaves no length and no bytes behind.
+        if (progress.done) {
+            sound->define("__bytes_loaded", 0, prop::DontEnum);
+            sound->define("__bytes_total", Value(), prop::DontEnum);
+            Value args[1] = {false};
+            in.call_method(sound, "onLoad", args);
+        } else {
+            sound->define("__bytes_loaded", progress.bytes_loaded, prop::DontEnum);
+            sound->define("__bytes_total", progress.bytes_total, prop::DontEnum);
+        }
+        return;
     }
-    Value args[1] = {loaded.has_value()};
-    in.call_method(sound, "onLoad", args);
+    sound->define("__duration", progress.duration_ms, prop::DontEnum);
+    sound->define("__bytes_loaded", progress.bytes_loaded, prop::DontEnum);
+    sound->define("__bytes_total", progress.bytes_total, prop::DontEnum);
+    Value streaming = sound_field(sound, "__streaming");
+    bool streams = streaming.is_boolean() && streaming.boolean();
+    if ((streams || progress.done) && !sound_field(sound, "__loaded").is_number()) {
+        sound->define("__loaded", static_cast<double>(progress.handle), prop::DontEnum);
+        if (streams) start(in, sound, 0, 1);
+    }
+    if (progress.done) {
+        Value args[1] = {true};
+        in.call_method(sound, "onLoad", args);
+    }
 }
 
 }  // namespace swf::avm1

@@ -222,6 +222,12 @@ public:
         return KeepResult::Failed;
     }
     virtual void shared_object_remove(const std::string& place) {}
+    // A flush of `bytes` to `place`, needing at least `at_least` bytes, passes the movie's
+    // allowance: true when more room is granted for it (the write is then tried again).
+    virtual bool shared_object_more_room(const std::string& place, const std::vector<uint8_t>& bytes, double at_least)
+    {
+        return false;
+    }
     // Counts `count` actions' worth of work against the host's budget; false ends the running script.
     virtual bool spend_actions(uint64_t count) { return true; }
     virtual double time_ms() = 0;          // since the movie started (GetTime)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 namespace swf::avm1 {
 
@@ -12,14 +11,17 @@ class Object;
 // position, onLoad and onSoundComplete.
 void install_sound_class(Interpreter& in);
 
-// An MP3 file loadSound asked for, as the host keeps it.
-struct LoadedSound {
-    uint64_t handle = 0;     // what Host::SoundSource::loaded names it by
-    double duration_ms = 0;
-    double bytes = 0;        // the file's size
+// How far the file a Sound object's loadSound asked for has come.
+struct SoundLoadProgress {
+    uint64_t handle = 0;      // the frames read so far, as Host::SoundSource::loaded names them (0: none yet)
+    double duration_ms = 0;   // of those frames
+    double bytes_loaded = 0;
+    double bytes_total = 0;
+    bool done = false;        // the whole file is read; with handle 0 the load failed
 };
-// The file `sound` asked for has arrived (nullopt: it could not be had, or is no MP3 file):
-// a streaming sound starts at once, then onLoad(success) runs.
-void deliver_loaded_sound(Interpreter& in, Object* sound, const std::optional<LoadedSound>& loaded);
+// Tells `sound` how its load goes: its duration and bytes grow as the file is read; a
+// streaming sound starts playing with the first frames, an event sound plays once the whole
+// file is there; when done, onLoad(success) runs.
+void sound_load_progress(Interpreter& in, Object* sound, const SoundLoadProgress& progress);
 
 }  // namespace swf::avm1

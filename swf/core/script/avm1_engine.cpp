@@ -211,6 +211,7 @@ void Avm1Engine::broadcast(std::uint32_t event)
 void Avm1Engine::run_timers()
 {
     m_in->tick_timers();
+    read_sound_slices();
     finish_sounds();
     avm1::report_shared_object_status(*m_in);
     avm1::deliver_local_connection_messages(*m_in);
@@ -297,6 +298,17 @@ avm1::Host::KeepResult Avm1Engine::shared_object_write(const std::string& place,
     case SharedObjectStore::WriteResult::Failed: break;
     }
     return KeepResult::Failed;
+}
+
+bool Avm1Engine::shared_object_more_room(const std::string& place, const std::vector<std::uint8_t>& bytes,
+                                         double at_least)
+{
+    SharedObjectStore& store = m_player.shared_objects();
+    std::size_t needed = store.room_needed(place, bytes.size(), at_least);
+    if (!store.keeps_files() || !m_player.grant_more_room(needed))
+        return false;
+    store.raise_limit(needed);
+    return true;
 }
 
 void Avm1Engine::shared_object_remove(const std::string& place)

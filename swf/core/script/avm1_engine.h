@@ -8,6 +8,7 @@
 #include "swf/core/avm1/interpreter.h"
 #include "swf/core/script/display_adapter.h"
 #include "swf/core/script_engine.h"
+#include "swf/parser/mp3_frames.h"
 
 namespace swf {
 class Player;
@@ -61,6 +62,8 @@ private:
     KeepResult shared_object_write(const std::string& place, const std::vector<std::uint8_t>& bytes,
                                    double at_least) override;
     void shared_object_remove(const std::string& place) override;
+    bool shared_object_more_room(const std::string& place, const std::vector<std::uint8_t>& bytes,
+                                 double at_least) override;
     bool spend_actions(std::uint64_t count) override;
     double time_ms() override;
     double random() override;
@@ -72,13 +75,23 @@ private:
     struct SoundClock {
         avm1::Object* sound = nullptr; // kept alive while it plays
         std::string name;              // lower-cased export name; empty for a loaded sound
+        std::uint64_t loaded = 0;      // the loaded file it plays, 0 for an exported sound
         double started = 0, offset = 0, duration = 0; // milliseconds
         int loops = 1;
     };
     struct LoadedSoundFile {
         std::shared_ptr<const Library> library; // holds the file and its one sound
         const SoundCharacter* sound = nullptr;
-        double duration_ms = 0;
+        double duration_ms = 0;                 // of the frames read so far
+        std::size_t bytes = 0;                  // the file's size
+    };
+    // A file loadSound asked for that has arrived and is being read, a slice a frame.
+    struct LoadingSound {
+        avm1::Object* sound = nullptr;          // kept alive while it loads
+        std::shared_ptr<Library> library;       // holds the file; its sound is made with the first frames
+        std::unique_ptr<Mp3Scanner> scanner;
+        std::uint64_t handle = 0;               // in m_loaded_sounds, once frames were read
+        std::uint64_t arrived = 0;              // the tick it arrived on, which read its first slice
     };
     double clock_position(const SoundClock& clock) const;
     // Stops the clocks of the sounds exported as `name` (all when empty): their positions stay.
@@ -87,6 +100,11 @@ private:
     void finish_sounds();
     // A Data answer that is an MP3 file loadSound asked for; false when the ticket is another's.
     bool sound_loaded(std::uint64_t ticket, const std::optional<std::string>& bytes);
+    // Reads the next slice of each file that loads; false when the file is done with.
+    bool read_sound_slice(LoadingSound& loading);
+    void read_sound_slices();
+    // Makes room for a file of `bytes` among the loaded ones (the oldest go first).
+    void keep_loaded_sounds_within(std::size_t bytes);
 
     // A flag the player reads off a clip's script object (true when it has none).
     bool flag(const DisplayObject& object, std::string_view name);
@@ -106,6 +124,7 @@ private:
     std::vector<SoundClock> m_sound_clocks;
     std::unordered_map<std::uint64_t, avm1::Object*> m_sound_receivers; // by ticket
     std::map<std::uint64_t, LoadedSoundFile> m_loaded_sounds;          // by handle, oldest first
+    std::vector<LoadingSound> m_loading_sounds;
     std::uint64_t m_next_sound = 1;
     std::size_t m_heap_after_collect = 0;
     std::mt19937 m_random{std::random_device{}()};

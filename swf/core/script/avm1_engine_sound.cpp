@@ -16,8 +16,16 @@
 namespace swf::script {
 namespace {
 
-// Loaded files kept at once; a movie loading more drops the oldest, which then plays no more.
+// Loaded files kept at once, and their bytes together; a movie loading more drops the oldest,
+// which then plays no more. A file is at most what the host's fetch gives (the program's
+// LocalFiles: 64 MB, over an hour of speech); it is kept as it came, MP3 frames, and decoded
+// only a little ahead of where it plays, so however long it is it never costs more memory.
 constexpr std::size_t kMaxLoadedSounds = 32;
+constexpr std::size_t kMaxLoadedSoundBytes = std::size_t(256) << 20;
+// A loaded file is read a slice each frame, as a download arrives: 512 KB (half a minute of
+// 128 kbit/s sound) a frame, so a long file tells its growing length and bytes while it loads,
+// and a streaming sound starts with its first slice.
+constexpr std::size_t kSoundSliceBytes = 512 * 1024;
 
 // The sound exported as `name` from the movie of `owner` (0: the level 0 movie).
 std::pair<std::shared_ptr<const Library>, const SoundCharacter*> exported_sound(Player& player, avm1::ClipId owner,
@@ -40,33 +48,11 @@ double duration_ms(const DefineSound& sound)
     return rate > 0 ? double(sound.sample_count) * 1000 / rate : 0;
 }
 
-// A loaded MP3 file as a library of one event sound, which the sound output plays as it plays
-// a movie's own MP3 sounds.
+// A loaded MP3 file as a library of one sound, which the sound output decodes as it plays.
 struct Mp3Library : Library {
-    std::vector<std::uint8_t> sound_data;
+    std::string file;
+    Bytes bytes() const { return Bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()); }
 };
-
-std::shared_ptr<Mp3Library> mp3_library(const std::string& file, Mp3Frames& frames)
-{
-    auto library = std::make_shared<Mp3Library>();
-    // A DefineSound's MP3 data opens with its seek count (none here), then the frames.
-    library->sound_data.assign(2, 0);
-    std::optional<Mp3Frames> scanned =
-        scan_mp3(Bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
-    if (!scanned)
-        return nullptr;
-    frames = *scanned;
-    library->sound_data.insert(library->sound_data.end(), frames.data.begin(), frames.data.end());
-    DefineSound def;
-    def.id = 1;
-    def.format = SoundFormat::Mp3;
-    def.rate = frames.rate;
-    def.stereo = frames.stereo;
-    def.sample_count = static_cast<std::uint32_t>(std::min<std::uint64_t>(frames.samples, UINT32_MAX));
-    def.data = library->sound_data;
-    library->characters[def.id] = std::make_shared<SoundCharacter>(def);
-    return library;
-}
 
 } // namespace
 
@@ -104,7 +90,10 @@ void Avm1Engine::sound_start(avm1::Object* object, avm1::ClipId owner, const Sou
         info.has_loops = true;
         info.loop_count = static_cast<std::uint16_t>(std::min(loops, 65535));
     }
-    m_player.sound_events().start(owner, movie, sound, info);
+    if (source.loaded)
+        m_player.sound_events().play_file(owner, movie, sound, info);
+    else
+        m_player.sound_events().start(owner, movie, sound, info);
 
     auto it = std::find_if(m_sound_clocks.begin(), m_sound_clocks.end(),
                            [&](const SoundClock& c) { return c.sound == object; });
@@ -115,6 +104,7 @@ void Avm1Engine::sound_start(avm1::Object* object, avm1::ClipId owner, const Sou
         it = m_sound_clocks.insert(m_sound_clocks.end(), SoundClock{object});
     }
     it->name = source.loaded ? std::string() : lower_ascii(source.name);
+    it->loaded = source.loaded;
     it->started = m_player.time_ms();
     it->duration = length;
     it->offset = std::min(offset * 1000, length);
@@ -187,6 +177,10 @@ void Avm1Engine::finish_sounds()
         double span = c.duration - c.offset;
         if (m_player.time_ms() - c.started < std::max(span, 0.0) * c.loops)
             return false;
+        // A sound that plays while it loads has not played out before the file is read.
+        if (c.loaded && std::any_of(m_loading_sounds.begin(), m_loading_sounds.end(),
+                                    [&](const LoadingSound& l) { return l.handle == c.loaded; }))
+            return false;
         c.sound->define("__position", c.duration, avm1::prop::DontEnum);
         finished.push_back(c.sound);
         return true;
@@ -201,6 +195,19 @@ void Avm1Engine::sound_load(std::string_view url, avm1::Object* sound)
 {
     if (!sound)
         return;
+    // What the object loaded or asked for before is forgotten.
+    std::erase_if(m_sound_receivers, [&](const auto& entry) {
+        if (entry.second != sound)
+            return false;
+        m_in->remove_root(sound);
+        return true;
+    });
+    std::erase_if(m_loading_sounds, [&](const LoadingSound& loading) {
+        if (loading.sound != sound)
+            return false;
+        m_in->remove_root(sound);
+        return true;
+    });
     std::uint64_t ticket = m_next_ticket++;
     m_in->add_root(sound);
     m_sound_receivers[ticket] = sound;
@@ -214,18 +221,89 @@ bool Avm1Engine::sound_loaded(std::uint64_t ticket, const std::optional<std::str
         return false;
     avm1::Object* sound = it->second;
     m_sound_receivers.erase(it);
-    std::optional<avm1::LoadedSound> loaded;
-    Mp3Frames frames;
-    if (std::shared_ptr<Mp3Library> library = bytes ? mp3_library(*bytes, frames) : nullptr) {
-        if (m_loaded_sounds.size() >= kMaxLoadedSounds)
-            m_loaded_sounds.erase(m_loaded_sounds.begin());
-        std::uint64_t handle = m_next_sound++;
-        m_loaded_sounds[handle] = {library, static_cast<const SoundCharacter*>(library->find(1)), frames.duration_ms()};
-        loaded = avm1::LoadedSound{handle, frames.duration_ms(), double(bytes->size())};
+    if (!bytes) {
+        avm1::SoundLoadProgress failed;
+        failed.done = true;
+        avm1::sound_load_progress(*m_in, sound, failed);
+        m_in->remove_root(sound);
+        return true;
     }
-    avm1::deliver_loaded_sound(*m_in, sound, loaded);
-    m_in->remove_root(sound);
+    auto library = std::make_shared<Mp3Library>();
+    library->file = *bytes;
+    LoadingSound loading{sound, library, std::make_unique<Mp3Scanner>(library->bytes()), 0, m_player.tick_count()};
+    // The first slice is read at once: a short file has loaded on the frame it arrived.
+    if (read_sound_slice(loading))
+        m_loading_sounds.push_back(std::move(loading));
+    else
+        m_in->remove_root(sound);
     return true;
+}
+
+void Avm1Engine::read_sound_slices()
+{
+    // onLoad may start other loads: the list is taken first.
+    std::vector<LoadingSound> loading = std::move(m_loading_sounds);
+    m_loading_sounds.clear();
+    for (LoadingSound& l : loading) {
+        if (l.arrived == m_player.tick_count() || read_sound_slice(l))
+            m_loading_sounds.push_back(std::move(l));
+        else
+            m_in->remove_root(l.sound);
+    }
+}
+
+bool Avm1Engine::read_sound_slice(LoadingSound& loading)
+{
+    auto& library = static_cast<Mp3Library&>(*loading.library);
+    loading.scanner->advance(kSoundSliceBytes);
+    std::optional<Mp3Frames> frames = loading.scanner->frames();
+    avm1::SoundLoadProgress progress;
+    progress.bytes_loaded = double(loading.scanner->position());
+    progress.bytes_total = double(library.file.size());
+    progress.done = loading.scanner->done();
+    if (frames && !loading.handle) {
+        // The sound is the file from its first frame on; the output reads frames as they come.
+        DefineSound def;
+        def.id = 1;
+        def.format = SoundFormat::Mp3;
+        def.rate = frames->rate;
+        def.stereo = frames->stereo;
+        def.sixteen_bit = true;
+        const std::uint8_t* first = frames->data.data();
+        def.data = library.bytes().subspan(std::size_t(first - library.bytes().data()));
+        library.characters[def.id] = std::make_shared<SoundCharacter>(def);
+        keep_loaded_sounds_within(library.file.size());
+        loading.handle = m_next_sound++;
+        m_loaded_sounds[loading.handle] = {loading.library, static_cast<const SoundCharacter*>(library.find(1)), 0,
+                                           library.file.size()};
+    }
+    auto kept = m_loaded_sounds.find(loading.handle);
+    if (frames && kept != m_loaded_sounds.end()) {
+        kept->second.duration_ms = frames->duration_ms();
+        // A sound that plays while it loads plays on into the frames read since.
+        for (SoundClock& c : m_sound_clocks)
+            if (c.loaded == loading.handle)
+                c.duration = frames->duration_ms();
+        progress.handle = loading.handle;
+        progress.duration_ms = frames->duration_ms();
+    }
+    // Without frames by the end, or dropped to make room for others, it failed.
+    if (loading.handle && kept == m_loaded_sounds.end())
+        progress.done = true;
+    avm1::sound_load_progress(*m_in, loading.sound, progress);
+    return !progress.done;
+}
+
+void Avm1Engine::keep_loaded_sounds_within(std::size_t bytes)
+{
+    auto total = [&] {
+        std::size_t sum = bytes;
+        for (const auto& [handle, file] : m_loaded_sounds)
+            sum += file.bytes;
+        return sum;
+    };
+    while (!m_loaded_sounds.empty() && (m_loaded_sounds.size() >= kMaxLoadedSounds || total() > kMaxLoadedSoundBytes))
+        m_loaded_sounds.erase(m_loaded_sounds.begin());
 }
 
 } // namespace swf::script

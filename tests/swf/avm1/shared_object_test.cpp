@@ -312,15 +312,64 @@ TEST_F(SharedObjectMovies, ADamagedFileGivesAnEmptyObject)
     EXPECT_EQ(run(movie(a), 1), "object\nscore\nend\n");
 }
 
-TEST_F(SharedObjectMovies, AFlushThatNeedsMoreRoomIsPendingThenFails)
+// so.onStatus = function (info) { trace("status " + info.code + " " + info.level); }
+void trace_status(Asm& a)
 {
-    Asm a;
-    get_local(a, {"progress"});
     Asm status;
     status.push("status ").push("info").get_variable().push("code").op(ActionCode::GetMember).op(ActionCode::Add2);
     status.push(" ").op(ActionCode::Add2).push("info").get_variable().push("level").op(ActionCode::GetMember);
     status.op(ActionCode::Add2).trace();
     assign(a, "so", "onStatus", [&](Asm& s) { s.define_function("", {"info"}, status); });
+}
+
+// A flush that needs more room than the allowance answers "pending"; before the next frame the
+// host is asked for the room (Flash Player asks the learner), and onStatus tells the outcome.
+struct MoreRoomCase {
+    const char* name;
+    std::optional<bool> answer; // nullopt: the host gives no answer
+    const char* status;
+    bool written;
+};
+
+class SharedObjectMoreRoom : public SharedObjectMovies, public testing::WithParamInterface<MoreRoomCase> {};
+
+TEST_P(SharedObjectMoreRoom, APendingFlushIsKeptOnlyWhenTheHostGrantsTheRoom)
+{
+    const MoreRoomCase& c = GetParam();
+    Asm a;
+    get_local(a, {"progress"});
+    trace_status(a);
+    call(a, "so", "getSize").trace();
+    assign(a, "so.data", "small", 1);
+    call(a, "so", "flush", {200 * 1024}).trace(); // asks for more than the allowance
+    a.push("same frame").trace();
+    swf::PlayerHost host;
+    host.shared_objects = folder();
+    host.movie_path = kMoviePath;
+    std::vector<std::size_t> asked;
+    if (c.answer)
+        host.more_room = [&](std::size_t bytes) {
+            asked.push_back(bytes);
+            return *c.answer;
+        };
+    Playing playing(movie(a), {}, host);
+    EXPECT_EQ(playing.play(2), std::string("0\npending\nsame frame\nstatus ") + c.status + "\n");
+    EXPECT_EQ(fs::exists(file()), c.written);
+    if (c.answer)
+        EXPECT_EQ(asked, std::vector<std::size_t>{200 * 1024});
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SharedObjectMoreRoom,
+                         testing::Values(MoreRoomCase{"granted", true, "SharedObject.Flush.Success status", true},
+                                         MoreRoomCase{"declined", false, "SharedObject.Flush.Failed error", false},
+                                         MoreRoomCase{"no_answer", std::nullopt, "SharedObject.Flush.Failed error", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SharedObjectMovies, AFlushThatNeedsMoreRoomIsPendingThenFails)
+{
+    Asm a;
+    get_local(a, {"progress"});
+    trace_status(a);
     call(a, "so", "getSize").trace();
     assign(a, "so.data", "small", 1);
     call(a, "so", "flush", {200 * 1024}).trace(); // asks for more than the allowance
