@@ -379,14 +379,7 @@ struct Executor {
         auto* func = dynamic_cast<FunctionObject*>(fn.object());
         if (!func) return Value();
         if (!func->script) return in.call(fn, this_obj, args);
-        if (++in.depth_ > in.limits_.max_call_depth) {
-            --in.depth_;
-            throw ScriptAbort{"recursion too deep"};
-        }
-        struct Leave {
-            int& d;
-            ~Leave() { --d; }
-        } leave{in.depth_};
+        const Interpreter::Nesting nesting(in, "recursion too deep");
         return run_function(in, func, this_obj, args, super_home);
     }
 
@@ -663,14 +656,7 @@ void Executor::call_frame(const Value& frame)
     int version = tree->swf_version(c);
     for (std::vector<uint8_t>& code : tree->frame_actions(c, index)) {
         // A frame that calls itself is stopped by the depth limit, as a recursive function is.
-        if (++in.depth_ > in.limits_.max_call_depth) {
-            --in.depth_;
-            throw ScriptAbort{"calls nested too deep"};
-        }
-        struct Leave {
-            int& d;
-            ~Leave() { --d; }
-        } leave{in.depth_};
+        const Interpreter::Nesting nesting(in, "calls nested too deep");
         run_block(in, std::make_shared<const ActionBlock>(ActionBlock{std::move(code), version}), clip);
     }
 }
@@ -684,7 +670,7 @@ std::optional<Executor::Result> Executor::run_with(const WithOp& op, uint32_t& n
     if (!obj) {
         return Result{Exit::Jump, body_end};
     }
-    if (++in.depth_ > in.limits_.max_call_depth) throw ScriptAbort{"blocks nested too deep"};
+    const Interpreter::Nesting nesting(in, "blocks nested too deep");
     Scope* saved = f.scope;
     f.scope = in.make<Scope>(Scope::Kind::With, obj, saved);
     Result res{Exit::Done};
@@ -692,11 +678,9 @@ std::optional<Executor::Result> Executor::run_with(const WithOp& op, uint32_t& n
         res = run_range(next, body_end);
     } catch (...) {
         f.scope = saved;
-        --in.depth_;
         throw;
     }
     f.scope = saved;
-    --in.depth_;
     if (res.exit == Exit::Done) return Result{Exit::Jump, body_end};
     return res;
 }
@@ -712,11 +696,7 @@ std::optional<Executor::Result> Executor::run_try(const TryOp& op, uint32_t& nex
     uint32_t catch_start = std::min(limit, try_start + try_size);
     uint32_t finally_start = std::min(limit, catch_start + catch_size);
     uint32_t after = std::min(limit, finally_start + finally_size);
-    if (++in.depth_ > in.limits_.max_call_depth) throw ScriptAbort{"blocks nested too deep"};
-    struct Leave {
-        int& d;
-        ~Leave() { --d; }
-    } leave{in.depth_};
+    const Interpreter::Nesting nesting(in, "blocks nested too deep");
 
     size_t stack_height = in.stack_.size();
     Scope* scope = f.scope;

@@ -594,14 +594,7 @@ bool Interpreter::instance_of(Object* obj, Object* ctor)
 Value Interpreter::call_conversion(FunctionObject* fn, Object* this_obj)
 {
     if (!fn->script) return call(fn, this_obj, {});
-    if (++depth_ > limits_.max_call_depth) {
-        --depth_;
-        throw ScriptAbort{"recursion too deep"};
-    }
-    struct Leave {
-        int& d;
-        ~Leave() { --d; }
-    } leave{depth_};
+    const Interpreter::Nesting nesting(*this, "recursion too deep");
     return run_function(*this, fn, this_obj, {}, nullptr, true);
 }
 
@@ -609,14 +602,7 @@ Value Interpreter::call(const Value& fn, Object* this_obj, std::span<const Value
 {
     auto* f = dynamic_cast<FunctionObject*>(fn.object());
     if (!f) return Value();
-    if (++depth_ > limits_.max_call_depth) {
-        --depth_;
-        throw ScriptAbort{"recursion too deep"};
-    }
-    struct Leave {
-        int& d;
-        ~Leave() { --d; }
-    } leave{depth_};
+    const Interpreter::Nesting nesting(*this, "recursion too deep");
     if (f->native) {
         CallArgs ca{this_obj, args, f, false};
         return f->native(*this, ca);
@@ -632,14 +618,7 @@ Value Interpreter::construct(const Value& ctor, std::span<const Value> args)
     Object* obj = make<Object>(proto ? proto : protos.object);
     obj->define("__constructor__", f, prop::DontEnum);
     obj->define("constructor", f, prop::DontEnum);
-    if (++depth_ > limits_.max_call_depth) {
-        --depth_;
-        throw ScriptAbort{"recursion too deep"};
-    }
-    struct Leave {
-        int& d;
-        ~Leave() { --d; }
-    } leave{depth_};
+    const Interpreter::Nesting nesting(*this, "recursion too deep");
     if (f->native) {
         CallArgs ca{obj, args, f, true};
         Value r = f->native(*this, ca);

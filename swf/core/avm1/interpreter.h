@@ -193,6 +193,23 @@ public:
     std::unordered_map<int32_t, Interval>& intervals() { return intervals_; }
     int32_t next_interval_id() { return ++last_interval_id_; }
     std::unordered_map<std::string, FunctionObject*>& class_registry() { return classes_; }
+    // One more level of nested calls or blocks for as long as it lives. Past the limit it throws
+    // ScriptAbort{why} and leaves the count as it found it, so an aborted script leaks no depth.
+    class Nesting {
+    public:
+        Nesting(Interpreter& in, const char* why) : depth_(in.depth_)
+        {
+            if (depth_ >= in.limits_.max_call_depth) throw ScriptAbort{why};
+            ++depth_;
+        }
+        ~Nesting() { --depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        int& depth_;
+    };
+
     // Builtins by number, for ASnative(table, index).
     std::vector<NativeFn>& native_table(int table) { return native_tables_[table]; }
 
