@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include "tests/swf/avm1/movie_fixture.h"
 #include "tests/swf/differential/grammar.h"
@@ -39,23 +40,37 @@ std::map<int, std::vector<std::string>> by_case(const std::vector<std::string>& 
     return cases;
 }
 
-std::vector<std::uint64_t> recorded_seeds()
+// A recorded movie: expected/SEED.txt for the mixed area, expected/AREA-SEED.txt for another.
+struct Recorded {
+    std::string area;
+    std::uint64_t seed = 0;
+    std::string file;
+};
+
+std::vector<Recorded> recorded_movies()
 {
-    std::vector<std::uint64_t> seeds;
-    for (const auto& entry : std::filesystem::directory_iterator(LUMAVO_DIFFERENTIAL_EXPECTED))
-        if (entry.path().extension() == ".txt")
-            seeds.push_back(std::stoull(entry.path().stem().string()));
-    std::sort(seeds.begin(), seeds.end());
-    return seeds;
+    std::vector<Recorded> movies;
+    for (const auto& entry : std::filesystem::directory_iterator(LUMAVO_DIFFERENTIAL_EXPECTED)) {
+        if (entry.path().extension() != ".txt")
+            continue;
+        std::string stem = entry.path().stem().string();
+        std::size_t dash = stem.rfind('-');
+        std::string area = dash == std::string::npos ? "mixed" : stem.substr(0, dash);
+        movies.push_back({area, std::stoull(stem.substr(dash == std::string::npos ? 0 : dash + 1)), entry.path().string()});
+    }
+    std::sort(movies.begin(), movies.end(), [](const Recorded& a, const Recorded& b) { return std::tie(a.area, a.seed) < std::tie(b.area, b.seed); });
+    return movies;
 }
 
-class Differential : public testing::TestWithParam<std::uint64_t> {};
+class Differential : public testing::TestWithParam<Recorded> {};
 
 TEST_P(Differential, GeneratedMoviePrintsTheRecordedTraces)
 {
-    std::uint64_t seed = GetParam();
-    differential::GeneratedMovie generated = differential::generate_movie(seed);
-    std::ifstream file(std::string(LUMAVO_DIFFERENTIAL_EXPECTED) + "/" + std::to_string(seed) + ".txt");
+    const Recorded& recorded = GetParam();
+    std::optional<differential::GeneratedMovie> movie = differential::generate_movie(recorded.seed, recorded.area);
+    ASSERT_TRUE(movie) << "no area " << recorded.area;
+    differential::GeneratedMovie& generated = *movie;
+    std::ifstream file(recorded.file);
     std::stringstream expected_text;
     expected_text << file.rdbuf();
 
@@ -70,7 +85,7 @@ TEST_P(Differential, GeneratedMoviePrintsTheRecordedTraces)
         EXPECT_TRUE(expected.count(n)) << "unexpected output for case #" << n;
 }
 
-INSTANTIATE_TEST_SUITE_P(FixedSeeds, Differential, testing::ValuesIn(recorded_seeds()),
-                         [](const auto& info) { return "seed" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(FixedSeeds, Differential, testing::ValuesIn(recorded_movies()),
+                         [](const auto& info) { return info.param.area + "_seed" + std::to_string(info.param.seed); });
 
 } // namespace

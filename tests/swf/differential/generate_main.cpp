@@ -1,5 +1,6 @@
-// swf_differential_generate DIR SEED...: writes DIR/SEED.swf and DIR/SEED.cases (the source of
-// each numbered case) for every seed, for run.py to play in two players.
+// swf_differential_generate [--area NAME] DIR SEED...: writes DIR/SEED.swf and DIR/SEED.cases
+// (the source of each numbered case) for every seed of the grammar's area (default "mixed"), for
+// run.py to play in two players.
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -9,19 +10,33 @@
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) {
-        std::cerr << "usage: swf_differential_generate DIR SEED...\n";
+    std::string area = "mixed";
+    int first = 1;
+    if (argc > 2 && std::string(argv[1]) == "--area") {
+        area = argv[2];
+        first = 3;
+    }
+    if (argc < first + 2) {
+        std::cerr << "usage: swf_differential_generate [--area NAME] DIR SEED...\n";
         return 2;
     }
-    std::string dir = argv[1];
-    for (int i = 2; i < argc; ++i) {
+    std::string dir = argv[first];
+    for (int i = first + 1; i < argc; ++i) {
         char* end = nullptr;
         unsigned long long seed = std::strtoull(argv[i], &end, 10);
         if (!end || *end) {
             std::cerr << "not a seed: " << argv[i] << "\n";
             return 2;
         }
-        differential::GeneratedMovie generated = differential::generate_movie(seed);
+        std::optional<differential::GeneratedMovie> movie = differential::generate_movie(seed, area);
+        if (!movie) {
+            std::cerr << "no area " << area << "; the areas are:";
+            for (std::string_view known : differential::areas())
+                std::cerr << " " << known;
+            std::cerr << "\n";
+            return 2;
+        }
+        differential::GeneratedMovie& generated = *movie;
         std::vector<std::uint8_t> bytes = generated.movie.bytes();
         std::string stem = dir + "/" + argv[i];
         std::ofstream(stem + ".swf", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

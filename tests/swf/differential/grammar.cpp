@@ -1637,9 +1637,38 @@ private:
 
 } // namespace
 
-GeneratedMovie generate_movie(std::uint64_t seed)
+namespace {
+
+struct AreaGenerator {
+    std::string_view name;
+    GeneratedMovie (*generate)(std::uint64_t seed);
+};
+
+GeneratedMovie mixed_movie(std::uint64_t seed)
 {
     return Generator(seed).run();
+}
+
+constexpr AreaGenerator kAreas[] = {
+    {"mixed", mixed_movie},
+};
+
+} // namespace
+
+std::optional<GeneratedMovie> generate_movie(std::uint64_t seed, std::string_view area)
+{
+    for (const AreaGenerator& known : kAreas)
+        if (known.name == area)
+            return known.generate(seed);
+    return std::nullopt;
+}
+
+std::vector<std::string_view> areas()
+{
+    std::vector<std::string_view> names;
+    for (const AreaGenerator& known : kAreas)
+        names.push_back(known.name);
+    return names;
 }
 
 } // namespace differential

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "swf/writer/movie_builder.h"
@@ -18,7 +20,12 @@ struct GeneratedMovie {
     std::vector<std::string> cases; // the source of case n, as ActionScript would write it
 };
 
-// The movie a seed stands for. The same seed gives the same movie on every machine.
-GeneratedMovie generate_movie(std::uint64_t seed);
+// The movie a seed stands for in an area of the grammar. The same seed gives the same movie on
+// every machine. "mixed" draws every kind of case the grammar has; other areas, each in a file
+// of its own, exercise one part of the player more deeply. An unknown area gives std::nullopt.
+std::optional<GeneratedMovie> generate_movie(std::uint64_t seed, std::string_view area = "mixed");
+
+// The areas generate_movie knows, "mixed" first.
+std::vector<std::string_view> areas();
 
 } // namespace differential

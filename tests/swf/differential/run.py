@@ -2,10 +2,11 @@
 """Plays generated AVM1 movies in lumavo-swf and in the reference player and reports the
 cases whose traces differ.
 
-  run.py --build build/test --seeds 1000-1099 [--work DIR] [--record]
+  run.py --build build/test --seeds 1000-1099 [--area NAME] [--work DIR] [--record]
 
 Seeds are given as ranges or single numbers ("1-20,35"). --record writes the reference
-player's traces for those seeds into expected/ (the fixed slice the test replays); review
+player's traces for those seeds into expected/ (SEED.txt for the mixed area, AREA-SEED.txt
+for another) (the fixed slice the test replays); review
 them against Flash Player's documented behaviour before committing them.
 """
 import argparse
@@ -86,6 +87,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", required=True, help="build folder holding lumavo-swf and the generator")
     ap.add_argument("--seeds", required=True)
+    ap.add_argument("--area", default="mixed", help="the grammar's area (the generator names them)")
     ap.add_argument("--work", default="/tmp/swf-differential")
     ap.add_argument("--oracle", default=os.environ.get("RUFFLE_ORACLE") or find_oracle())
     ap.add_argument("--jobs", type=int, default=2)
@@ -97,7 +99,7 @@ def main():
     runner = os.path.join(build, "program", "lumavo-swf")
     os.makedirs(args.work, exist_ok=True)
     seeds = seeds_of(args.seeds)
-    subprocess.run([generator, args.work] + [str(s) for s in seeds], check=True)
+    subprocess.run([generator, "--area", args.area, args.work] + [str(s) for s in seeds], check=True)
 
     def play(seed):
         swf = os.path.join(args.work, f"{seed}.swf")
@@ -129,7 +131,8 @@ def main():
                 report.append(f"seed {seed}: the reference player gave no result")
                 continue
             if args.record:
-                with open(os.path.join(HERE, "expected", f"{seed}.txt"), "w") as f:
+                name = f"{seed}.txt" if args.area == "mixed" else f"{args.area}-{seed}.txt"
+                with open(os.path.join(HERE, "expected", name), "w") as f:
                     f.write("".join(l + "\n" for l in ref))
             a, b = by_case(got), by_case(ref)
             differing = [n for n in sorted(set(a) | set(b)) if a.get(n) != b.get(n)]
