@@ -99,6 +99,12 @@ void FormControl_FollowMinimised(bool minimised)
     }
 }
 
+void FormControl_FloatOver(Form3* form)
+{
+    if (controlBar)
+        controlBar->floatOver(form);
+}
+
 void FormControl_Call()
 {
     if (!controlBar)

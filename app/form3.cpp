@@ -103,6 +103,7 @@ void Form3::C_Layout()
         SkipMusicOnResize = true;
     setGeometry(window);
     Flash1->setGeometry(toPixels(units, layout.player));
+    FormControl_FloatOver(ConfigValues[ScreenMode] == kWindowMode ? nullptr : this);
 }
 
 void Form3::C_Screen()

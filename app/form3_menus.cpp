@@ -46,7 +46,11 @@ void Form3::connectMenus()
         FormEScribir_Show(*this);
     });
     connect(menus.BuscarRead, &QAction::triggered, this, [this] { FormBuscar_Show(*this); });
-    connect(menus.Minimiza, &QAction::triggered, this, [this] { setWindowState(windowState() | Qt::WindowMinimized); });
+    connect(menus.Minimiza, &QAction::triggered, this, [this] {
+        // The bar must not belong to the course when it is minimised: it would be minimised too.
+        FormControl_FloatOver(nullptr);
+        setWindowState(windowState() | Qt::WindowMinimized);
+    });
     connect(menus.Tavemora, &QAction::triggered, this, [] { desktop::OpenWebPage(kMakerWebPage); });
     connect(menus.AyudaQor, &QAction::triggered, this, [] { FormAyuda2_Show(); });
     connect(menus.AcercaDe, &QAction::triggered, this, [this] { FrmAbout_Show(*this); });

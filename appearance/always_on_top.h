@@ -21,6 +21,14 @@ inline constexpr Qt::WindowType kFloatingWindow = Qt::Tool;
 // forgets which windows belong to it, and learns it anew only from windows shown after it.
 void showFloatingWindowsAgain(QWidget& owner);
 
+// Makes `window` belong to `owner` for the window manager, or to no window when `owner` is null,
+// keeping the window's own type (its caption, its task bar entry, its own minimising): on X11 it
+// writes WM_TRANSIENT_FOR at once, which Qt writes only for tool windows and dialogs and only
+// when they are shown. The window manager then keeps `window` above `owner`, also when `owner`
+// is a full-screen window, but minimises the two together. It forgets the link when `owner`
+// leaves the screen: shown again, `owner` has to be named again. Does nothing off X11.
+void SetOwnerWindow(QWidget& window, const QWidget* owner);
+
 // Whether a window floats above all ordinary windows, its own and other programs' alike.
 struct AlwaysOnTop {
     // Sets or clears the flag on the same native window: its shape, opacity, place and size stay

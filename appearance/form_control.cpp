@@ -98,7 +98,26 @@ void FormControl::setTop(int twips)
     if (twips == m_top)
         return;
     m_top = twips;
+    // Before the move: the bar is above the window it floats over as soon as it comes in view.
+    belongWhileInView();
     place();
+}
+
+void FormControl::floatOver(QWidget* window)
+{
+    m_floatOver = window;
+    belongWhileInView();
+}
+
+void FormControl::belongWhileInView()
+{
+    const bool inView = m_top > kHiddenTop && isVisible() && !isMinimized();
+    const QWidget* owner =
+        inView && m_floatOver && m_floatOver->isVisible() && !m_floatOver->isMinimized() ? m_floatOver.data() : nullptr;
+    if (owner == m_owner)
+        return;
+    m_owner = owner;
+    SetOwnerWindow(*this, owner);
 }
 
 void FormControl::place()
@@ -130,6 +149,9 @@ void FormControl::Timer2_Timer()
         Timer1->stop();
         return;
     }
+    // The window the bar floats over may have come on the screen since the bar came in view
+    // (the course is shown after the bar, which starts in view).
+    belongWhileInView();
     m_pointerY = m_pointer().y() - barScreen(this)->geometry().top();
     if (m_pointerY <= kTopEdge) {
         BarSlidingDown = true;
@@ -199,6 +221,7 @@ void FormControl::Form_Minimised()
     Timer2->stop();
     setWindowTitle(kCaption);
     emit minimised();
+    belongWhileInView();
 }
 
 void FormControl::Form_Restored()
@@ -206,6 +229,8 @@ void FormControl::Form_Restored()
     collapse();
     enable(Timer2);
     emit restored();
+    // The course is back on the screen: the window manager has to be told again.
+    belongWhileInView();
 }
 
 void FormControl::changeEvent(QEvent* event)

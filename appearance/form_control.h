@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -43,6 +44,13 @@ public:
     // unless a test scripts it.
     void setPointerSource(std::function<QPoint()> source) { m_pointer = std::move(source); }
 
+    // The window the bar has to stay above while it is in view, or none: the course while it
+    // fills the screen. A window manager may lift an active window that fills the screen above
+    // every window that is only kept above; the bar then belongs to that window while it is in
+    // view and both are on the screen, and to no window otherwise, so that it keeps its own task
+    // bar entry and its own minimising the rest of the time.
+    void floatOver(QWidget* window);
+
     void Timer1_Timer();
     void Timer2_Timer();
 
@@ -73,11 +81,15 @@ private:
     void place();
     // The bar's size: as wide as 6000 twips and only its caption bar high.
     void collapse();
+    // Makes the bar belong to the window it floats over, or to none, as floatOver describes.
+    void belongWhileInView();
 
     const std::int16_t& m_currentSection;
     std::function<QPoint()> m_pointer;
     int m_top = kShownTop;
     int m_pointerY = 0; // the last pointer height read, in pixels from the screen's top
+    QPointer<QWidget> m_floatOver;
+    QPointer<const QWidget> m_owner; // the window the bar belongs to now
 };
 
 } // namespace appearance

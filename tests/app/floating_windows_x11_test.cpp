@@ -161,11 +161,10 @@ TEST_F(FloatingWindowsOnX11, StayAboveTheCourseBroughtBackByTheControlBar)
     EXPECT_TRUE((x11.shape(id) ^ shape).isEmpty());
 }
 
-// Kept apart because it fails: the control bar is not a window of the course (it stands for the
-// whole program, and minimising it takes the course off the screen), so it is only kept above,
-// and while it slides in over the active full-screen course it stays behind it; it shows only
-// once it has taken the focus at the end of its slide.
-TEST_F(FloatingWindowsOnX11, DISABLED_ControlBarSlidesInAboveTheActiveFullScreenCourse)
+// The control bar is not a window of the course: it stands for the whole program, and minimising
+// it takes the course off the screen. Only kept above, it would slide in behind the active
+// full-screen course and show only once it took the focus at the end of its slide.
+TEST_F(FloatingWindowsOnX11, ControlBarSlidesInAboveTheActiveFullScreenCourse)
 {
     const test::XServer x11;
     ASSERT_TRUE(x11.connected()) << "no X server on DISPLAY";
@@ -184,6 +183,56 @@ TEST_F(FloatingWindowsOnX11, DISABLED_ControlBarSlidesInAboveTheActiveFullScreen
         }
         return bar->y() == 0;
     }, test::kWindowTimeoutMs, 5));
+}
+
+// Over the full-screen course the bar belongs to it only while it is in view, and never while
+// either is minimised: the course minimised from the menu leaves the bar as it was, the bar
+// minimised takes the course off the screen and keeps its own place in the task bar, and
+// restored it slides in above the course again.
+TEST_F(FloatingWindowsOnX11, ControlBarOverTheFullScreenCourseKeepsItsOwnMinimising)
+{
+    const test::XServer x11;
+    ASSERT_TRUE(x11.connected()) << "no X server on DISPLAY";
+    constexpr unsigned long kNormal = 1, kIconic = 3; // WM_STATE
+    const auto wmState = [&](const QWidget& window) { return x11.cardinal(window.winId(), "WM_STATE").value_or(0); };
+    ASSERT_TRUE(test::pointerTo({500, 400}));
+    app::Form3& form = open();
+    form.C_EnterIndex();
+    ASSERT_TRUE(waitUntil([&] { return x11.stackingIndex(form.winId()) >= 0; }));
+    ASSERT_TRUE(activateAsAPerson(x11, form.winId()));
+    appearance::FormControl* bar = app::FormControl_Instance();
+    ASSERT_TRUE(waitUntil([&] { return bar->y() < -bar->height() && x11.transientFor(bar->winId()) == 0; }));
+    const auto slideIn = [&] {
+        return test::pointerTo({500, 0}) && waitUntil([&] { return bar->y() == 0; })
+            && waitUntil([&] { return x11.transientFor(bar->winId()) == form.winId(); })
+            && waitUntil([&] { return x11.stackingIndex(bar->winId()) > x11.stackingIndex(form.winId()); });
+    };
+    ASSERT_TRUE(slideIn()) << "the bar does not slide in above the course";
+
+    form.menus.Minimiza->trigger();
+    ASSERT_TRUE(waitUntil([&] { return wmState(form) == kIconic; }));
+    runFor(300);
+    EXPECT_EQ(wmState(*bar), kNormal) << "the bar was minimised with the course";
+    EXPECT_FALSE(bar->isMinimized());
+    ASSERT_TRUE(activateAsAPerson(x11, form.winId()));
+    ASSERT_TRUE(waitUntil([&] { return wmState(form) == kNormal && !form.isMinimized(); }));
+
+    ASSERT_TRUE(test::pointerTo({500, 400}));
+    ASSERT_TRUE(waitUntil([&] { return bar->y() < -bar->height() && x11.transientFor(bar->winId()) == 0; }))
+        << "the hidden bar still belongs to the course";
+    ASSERT_TRUE(slideIn());
+    ASSERT_TRUE(test::xdotool({QStringLiteral("windowminimize"), QString::number(bar->winId())}));
+    ASSERT_TRUE(waitUntil([&] { return x11.stackingIndex(form.winId()) < 0; })) << "the course stays on the screen";
+    EXPECT_EQ(wmState(*bar), kIconic);
+    EXPECT_EQ(x11.transientFor(bar->winId()), 0u) << "the minimised bar belongs to the course that left the screen";
+
+    ASSERT_TRUE(activateAsAPerson(x11, bar->winId()));
+    ASSERT_TRUE(waitUntil([&] { return x11.stackingIndex(form.winId()) >= 0; })) << "the course does not come back";
+    EXPECT_EQ(form.geometry(), form.screen()->geometry());
+    ASSERT_TRUE(activateAsAPerson(x11, form.winId()));
+    ASSERT_TRUE(test::pointerTo({500, 400}));
+    ASSERT_TRUE(waitUntil([&] { return bar->y() < -bar->height(); }));
+    EXPECT_TRUE(slideIn()) << "the restored bar does not slide in above the course";
 }
 
 } // namespace
