@@ -40,10 +40,11 @@ void showFloatingWindowsAgain(QWidget& owner)
 
 void SetOwnerWindow(QWidget& window, const QWidget* owner)
 {
+    // Other platforms may offer the X11 interface without a connection (the offscreen one does).
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window.windowHandle())
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || QGuiApplication::platformName() != QLatin1String("xcb") || !window.windowHandle())
         return;
-    xcb_connection_t* connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window.winId());
     if (owner) {
         const auto ownerId = static_cast<xcb_window_t>(owner->winId());
