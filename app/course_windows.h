@@ -32,8 +32,8 @@ void FormControl_SetCaption(const QString& caption);
 // Follows the main window into and out of the minimised state (its pointer watch and slide).
 void FormControl_FollowMinimised(bool minimised);
 // The main window the bar stays above while it is in view: `form` while it fills the screen,
-// null in window mode and before `form` leaves the screen (minimised with it, the bar would
-// be minimised too).
+// null in window mode. Also null just before `form` is minimised: the window manager would
+// minimise the bar with the window it belongs to.
 void FormControl_FloatOver(Form3* form);
 // Brings the bar in (menu item "&Control"): focus when it is on screen, otherwise slide it in
 // and hold it there until it loses the focus.
