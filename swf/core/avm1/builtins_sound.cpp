@@ -135,11 +135,14 @@ Value sound_set_transform(Interpreter& in, const CallArgs& a)
     return Value();
 }
 
-// A sound attached from the library replaces one loaded before.
+// A sound attached from the library replaces one loaded before; an id the library does not
+// hold leaves the Sound with none.
 Value sound_attach(Interpreter& in, const CallArgs& a)
 {
     if (!a.this_obj) return Value();
-    a.this_obj->define("__attached", in.to_string(a[0]), prop::DontEnum);
+    std::string name = in.to_string(a[0]);
+    bool exists = in.host().sound_duration_ms(sound_owner(in, a.this_obj), Host::SoundSource{name, 0}) >= 0;
+    a.this_obj->define("__attached", exists ? Value(name) : Value(), prop::DontEnum);
     a.this_obj->define("__loaded", Value(), prop::DontEnum);
     return Value();
 }

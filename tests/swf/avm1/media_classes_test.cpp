@@ -194,8 +194,11 @@ const MovieCase kCases[] = {
                sc::run(a, "m", "setVolume", {50});
                show(a, "m ", [](Asm& x) { sc::call(x, "m", "getVolume"); });
                show(a, "m ", [](Asm& x) { sc::call(x, "m", "getTransform"); });
+               // An id the library does not hold attaches no sound.
+               sc::run(a, "s1", "attachSound", {V("missing")});
+               show(a, "position ", [](Asm& x) { sc::get(x, "s1", "position").op(ActionCode::TypeOf); });
            }},
-           1, "s2 30\ng 100\n12\n50\n0\n0\npan -50\npan 0\npan 25\nvolume -2147483648\nm \nm \n"),
+           1, "s2 30\ng 100\n12\n50\n0\n0\npan -50\npan 0\npan 25\nvolume -2147483648\nm \nm \nposition undefined\n"),
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, MediaClasses, testing::ValuesIn(kCases),
