@@ -379,6 +379,28 @@ void MovieClip::enter_first_frame()
         step_to(0);
     else
         m_frame = 0;
+    queue_exported_init_actions();
+}
+
+// The init actions of an exported symbol run before the actions of the movie's first frame,
+// whichever frame holds them (those of other symbols wait for their frame): the movie is
+// there whole, and an exported symbol is defined before anything plays.
+void MovieClip::queue_exported_init_actions()
+{
+    const Library* movie = library();
+    if (!movie || movie->root.get() != m_timeline.get())
+        return;
+    for (std::size_t f = 1; f < m_timeline->frames.size(); ++f)
+        for (const Tag& tag : m_timeline->frames[f]) {
+            DoInitAction init;
+            if (tag.code != std::uint16_t(TagCode::DoInitAction) || !decode_do_init_action(tag, init))
+                continue;
+            for (const auto& [name, id] : movie->exports)
+                if (id == init.sprite_id) {
+                    player().queue_init_action(*this, tag);
+                    break;
+                }
+        }
 }
 
 void MovieClip::goto_frame(int frame, bool play)

@@ -86,6 +86,7 @@ private:
     State snapshot() const;
     // Applies the control tags of `frame` to `state`; collects its actions if `actions`.
     void apply_frame(State& state, int frame, std::vector<Bytes>* actions, std::vector<Bytes>* init_actions) const;
+    void queue_exported_init_actions();
     // Plays the tags of the next frame on the live display list, in file order.
     void step_to(int frame);
     void place(const PlaceObject& place);

@@ -77,6 +77,7 @@ void Player::close()
     m_host = {};
     m_queue.clear();
     m_init_queue.clear();
+    m_initialize_queue.clear();
     m_construct_queue.clear();
     m_loads.clear();
 }
@@ -264,14 +265,20 @@ void Player::object_created(DisplayObject& object)
     if (object.name.empty() && object.scriptable())
         object.name = "instance" + std::to_string(++m_instance_names);
     if (object.kind() != DisplayObject::Kind::Graphic) {
-        // Constructors (of registered classes) run before any other event of the frame.
+        // Constructors (of registered classes) run before any other event of the frame, each
+        // after the object's construct handlers; the initialize handlers of every object made
+        // meanwhile (a clip and the children of its first frame) run before them all.
+        auto move_queued = [this](std::size_t from, std::deque<ActionBlock>& to) {
+            for (std::size_t i = from; i < m_queue.size(); ++i)
+                to.push_back(std::move(m_queue[i]));
+            m_queue.erase(m_queue.begin() + std::ptrdiff_t(from), m_queue.end());
+        };
         std::size_t before = m_queue.size();
         queue_clip_event(object, ClipInitialize);
-        queue_method(object, ActionOrigin::Construct, ClipConstruct);
+        move_queued(before, m_initialize_queue);
         queue_clip_event(object, ClipConstruct);
-        for (std::size_t i = before; i < m_queue.size(); ++i)
-            m_construct_queue.push_back(std::move(m_queue[i]));
-        m_queue.erase(m_queue.begin() + std::ptrdiff_t(before), m_queue.end());
+        queue_method(object, ActionOrigin::Construct, ClipConstruct);
+        move_queued(before, m_construct_queue);
         queue_clip_event(object, ClipLoad);
     }
     if (MovieClip* clip = object.as_clip())
@@ -457,12 +464,14 @@ void Player::run_queue()
             // A script ran away: drop what is left of this tick; the movie goes on.
             m_queue.clear();
             m_init_queue.clear();
+            m_initialize_queue.clear();
             m_construct_queue.clear();
             break;
         }
-        std::deque<ActionBlock>& queue = !m_init_queue.empty()        ? m_init_queue
-                                         : !m_construct_queue.empty() ? m_construct_queue
-                                                                      : m_queue;
+        std::deque<ActionBlock>& queue = !m_init_queue.empty()         ? m_init_queue
+                                         : !m_initialize_queue.empty() ? m_initialize_queue
+                                         : !m_construct_queue.empty()  ? m_construct_queue
+                                                                       : m_queue;
         if (queue.empty())
             break;
         ActionBlock block = std::move(queue.front());
@@ -471,7 +480,17 @@ void Player::run_queue()
         // queued (a clip a script replaced at once, one its timeline took away).
         if (block.origin != ActionOrigin::Unload && block.origin != ActionOrigin::Broadcast && !present(block.context))
             continue;
+        // Init actions run as their tag is read, before the frame's other actions are queued:
+        // what they queue (the first frame of a clip they attach) runs once the init actions
+        // queued with them have run, ahead of everything else.
+        std::size_t queued_before = m_queue.size();
+        bool init = block.origin == ActionOrigin::InitAction;
         m_engine->run(block);
+        if (init && m_queue.size() > queued_before) {
+            for (std::size_t i = queued_before; i < m_queue.size(); ++i)
+                m_init_queue.push_back(std::move(m_queue[i]));
+            m_queue.erase(m_queue.begin() + std::ptrdiff_t(queued_before), m_queue.end());
+        }
     }
 }
 
@@ -557,6 +576,7 @@ void Player::goto_frame(int frame)
     if (std::clamp(frame, 0, std::max(root()->frame_count() - 1, 0)) != root()->current_frame()) {
         m_queue.clear();
         m_init_queue.clear();
+        m_initialize_queue.clear();
         m_construct_queue.clear();
     }
     root()->goto_frame(frame, root()->playing());
@@ -683,6 +703,7 @@ void Player::install_level(int level, std::shared_ptr<const Library> movie)
         // What the old movie queued belongs to it.
         m_queue.clear();
         m_init_queue.clear();
+        m_initialize_queue.clear();
         m_construct_queue.clear();
     }
     auto root = std::make_unique<MovieClip>(*this, nullptr, movie->root, movie.get());

@@ -251,7 +251,8 @@ private:
     std::uint64_t m_next_id = 1;
     std::uint64_t m_instance_names = 0;
     std::deque<ActionBlock> m_init_queue;
-    std::deque<ActionBlock> m_construct_queue; // runs after the init actions, before the rest
+    std::deque<ActionBlock> m_initialize_queue; // onClipEvent(initialize): after the init actions
+    std::deque<ActionBlock> m_construct_queue;  // then constructors, before the rest
     std::deque<ActionBlock> m_queue;
     std::vector<std::unique_ptr<DisplayObject>> m_retired;
     std::vector<std::uint64_t> m_lingering;

@@ -27,7 +27,7 @@ Value clip_goto(Interpreter& in, const CallArgs& a, bool play)
 {
     Clip c = clip_of(in, a);
     if (!c) return Value();
-    double n = a[0].is_string() ? string_to_number(a[0].string(), in.version()) : in.to_number(a[0]);
+    double n = a[0].is_string() ? frame_number_of(a[0].string()) : in.to_number(a[0]);
     if (a[0].is_string() && std::isnan(n)) c.tree->goto_label(c.id, a[0].string(), play);
     else if (n >= 1) c.tree->goto_frame(c.id, static_cast<int>(std::min(n, 1e9)) - 1, play);
     return Value();
@@ -52,14 +52,23 @@ Value mc_bytes_total(Interpreter& in, const CallArgs& a)
     return c ? Value(c.tree->bytes_total(c.id)) : Value();
 }
 
+// A clip attachMovie or duplicateMovieClip made: the members of the init object are set on it
+// before its class's constructor runs, so the constructor sees them.
+Value construct_with(Interpreter& in, ClipId clip, const Value& init_object)
+{
+    Object* obj = in.clip_object(clip);
+    if (Object* init = init_object.object())
+        for (const std::string& name : in.enumerate(init)) in.set(obj, name, in.get(init, name));
+    in.construct_new_clip(clip);
+    return obj;
+}
+
 Value mc_duplicate(Interpreter& in, const CallArgs& a)
 {
     Clip c = clip_of(in, a);
     if (!c || a.size() < 2) return Value();
     ClipId copy = c.tree->duplicate(c.id, in.to_string(a[0]), to_int(in, a[1]));
-    if (!copy) return Value();
-    in.construct_new_clip(copy);
-    return in.clip_object(copy);
+    return copy ? construct_with(in, copy, a[2]) : Value();
 }
 
 Value mc_remove(Interpreter& in, const CallArgs& a)
@@ -73,12 +82,7 @@ Value mc_attach(Interpreter& in, const CallArgs& a)
     Clip c = clip_of(in, a);
     if (!c || a.size() < 3) return Value();
     ClipId child = c.tree->attach(c.id, in.to_string(a[0]), in.to_string(a[1]), to_int(in, a[2]));
-    if (!child) return Value();
-    Object* obj = in.clip_object(child);
-    if (Object* init = a[3].object())
-        for (const std::string& name : in.enumerate(init)) in.set(obj, name, in.get(init, name));
-    in.construct_new_clip(child);
-    return obj;
+    return child ? construct_with(in, child, a[3]) : Value();
 }
 
 Value mc_create_empty(Interpreter& in, const CallArgs& a)

@@ -13,9 +13,6 @@ Value sound_ctor(Interpreter& in, const CallArgs& a)
 {
     if (!a.this_obj) return Value();
     a.this_obj->define("__target", a[0], prop::DontEnum);
-    a.this_obj->define("__volume", 100, prop::DontEnum);
-    a.this_obj->define("__pan", 0, prop::DontEnum);
-    a.this_obj->define("__transform", Value(), prop::DontEnum);
     return Value();
 }
 
@@ -37,6 +34,18 @@ ClipId sound_owner(Interpreter& in, Object* sound)
     return clip && in.display() && in.display()->alive(clip) ? clip : 0;
 }
 
+// The volume and transform the Sound sets and reads: its clip's, shared with every other Sound
+// made for that clip, or the whole movie's. A Sound made for something that is no clip has
+// none: it reads undefined and sets nothing.
+Interpreter::SoundMix* sound_mix(Interpreter& in, Object* sound)
+{
+    if (!sound) return nullptr;
+    ClipId owner = sound_owner(in, sound);
+    Value target = sound_field(sound, "__target");
+    if (!owner && !target.is_undefined() && !target.is_null()) return nullptr;
+    return &in.sound_mixes()[owner];
+}
+
 // The loaded sound, else the attached one; nullopt when there is neither.
 std::optional<Host::SoundSource> sound_source(Object* sound)
 {
@@ -47,68 +56,93 @@ std::optional<Host::SoundSource> sound_source(Object* sound)
     return std::nullopt;
 }
 
-// Volume and pan, or the transform set last, as setTransform's ll, lr, rr, rl in percent.
-void sound_send_transform(Interpreter& in, const CallArgs& a)
+void sound_send_transform(Interpreter& in, Object* sound, const Interpreter::SoundMix& mix)
 {
-    double volume = in.to_number(sound_field(a, "__volume")) / 100;
-    std::array<double, 4> m = {100, 0, 100, 0};
-    Object* t = sound_field(a, "__transform").object();
-    if (t) {
-        const char* keys[4] = {"ll", "lr", "rr", "rl"};
-        for (int i = 0; i < 4; ++i)
-            if (in.has_property(t, keys[i])) m[i] = in.to_number(in.get(t, keys[i]));
-    } else {
-        double pan = in.to_number(sound_field(a, "__pan"));
-        m[0] = pan > 0 ? 100 - pan : 100;
-        m[2] = pan < 0 ? 100 + pan : 100;
-    }
-    for (double& v : m) v = std::isnan(v) ? 0 : v * volume;
-    in.host().sound_transform(sound_owner(in, a.this_obj), m);
+    std::array<double, 4> m;
+    for (int i = 0; i < 4; ++i) m[i] = mix.transform[i] * (mix.volume / 100.0);
+    in.host().sound_transform(sound_owner(in, sound), m);
 }
 
-Value sound_get(Interpreter& in, const CallArgs& a)
+// Volumes are kept as whole numbers, converted as a processor converts a double to an int: a
+// value that is no number or lies outside the range reads back as the lowest int.
+int32_t volume_of(double v)
 {
-    return sound_field(a, a.callee->bound.is_string() ? a.callee->bound.string() : std::string());
+    if (std::isnan(v) || v >= 2147483648.0 || v < -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(v);
 }
 
-Value sound_set(Interpreter& in, const CallArgs& a)
+// The pan the transform stands for: the balance setPan would have set, from the size of the
+// channel turned down (a pan past either end turns it below zero, which reads as its size).
+int32_t pan_of(const Interpreter::SoundMix& mix)
 {
-    std::string key = a.callee->bound.is_string() ? a.callee->bound.string() : std::string();
-    if (!a.this_obj) return Value();
-    double v = in.to_number(a[0]);
-    if (std::isnan(v)) return Value();
-    a.this_obj->define(key, std::trunc(v), prop::DontEnum);
-    // Volume and pan replace a transform set before.
-    a.this_obj->define("__transform", Value(), prop::DontEnum);
-    sound_send_transform(in, a);
+    int64_t left = std::abs(int64_t(mix.transform[0])), right = std::abs(int64_t(mix.transform[2]));
+    return to_int32(double(mix.transform[0] == 100 ? right - 100 : 100 - left));
+}
+
+Value sound_get_volume(Interpreter& in, const CallArgs& a)
+{
+    Interpreter::SoundMix* mix = sound_mix(in, a.this_obj);
+    return mix ? Value(mix->volume) : Value();
+}
+
+Value sound_get_pan(Interpreter& in, const CallArgs& a)
+{
+    Interpreter::SoundMix* mix = sound_mix(in, a.this_obj);
+    return mix ? Value(pan_of(*mix)) : Value();
+}
+
+Value sound_set_volume(Interpreter& in, const CallArgs& a)
+{
+    Interpreter::SoundMix* mix = sound_mix(in, a.this_obj);
+    if (!mix) return Value();
+    mix->volume = volume_of(in.to_number(a[0]));
+    sound_send_transform(in, a.this_obj, *mix);
+    return Value();
+}
+
+// A pan to the right turns the left channel down, one to the left the right channel.
+Value sound_set_pan(Interpreter& in, const CallArgs& a)
+{
+    Interpreter::SoundMix* mix = sound_mix(in, a.this_obj);
+    if (!mix) return Value();
+    int32_t pan = volume_of(in.to_number(a[0]));
+    int64_t left = pan > 0 ? 100 - int64_t(pan) : 100, right = pan < 0 ? 100 + int64_t(pan) : 100;
+    mix->transform = {to_int32(double(left)), 0, to_int32(double(right)), 0};
+    sound_send_transform(in, a.this_obj, *mix);
     return Value();
 }
 
 Value sound_get_transform(Interpreter& in, const CallArgs& a)
 {
+    Interpreter::SoundMix* mix = sound_mix(in, a.this_obj);
+    if (!mix) return Value();
     Object* out = in.new_object();
-    Property* p = a.this_obj ? a.this_obj->properties().find("__transform", false) : nullptr;
-    Object* kept = p ? p->value.object() : nullptr;
     const char* keys[4] = {"ll", "lr", "rr", "rl"};
-    double defaults[4] = {100, 0, 100, 0};
-    for (int i = 0; i < 4; ++i)
-        in.set(out, keys[i], kept && in.has_property(kept, keys[i]) ? in.get(kept, keys[i]) : Value(defaults[i]));
+    for (int i = 0; i < 4; ++i) in.set(out, keys[i], mix->transform[i]);
     return out;
 }
 
+// The members the object has replace those of the transform; the others stay.
 Value sound_set_transform(Interpreter& in, const CallArgs& a)
 {
-    if (!a.this_obj || !a[0].is_object()) return Value();
-    a.this_obj->define("__transform", a[0], prop::DontEnum);
-    sound_send_transform(in, a);
+    Interpreter::SoundMix* mix = sound_mix(in, a.this_obj);
+    if (!mix || !a[0].is_object()) return Value();
+    Object* t = a[0].object();
+    const char* keys[4] = {"ll", "lr", "rr", "rl"};
+    for (int i = 0; i < 4; ++i)
+        if (in.has_property(t, keys[i])) mix->transform[i] = to_int32(in.to_number(in.get(t, keys[i])));
+    sound_send_transform(in, a.this_obj, *mix);
     return Value();
 }
 
-// A sound attached from the library replaces one loaded before.
+// A sound attached from the library replaces one loaded before; an id the library does not
+// hold leaves the Sound with none.
 Value sound_attach(Interpreter& in, const CallArgs& a)
 {
     if (!a.this_obj) return Value();
-    a.this_obj->define("__attached", in.to_string(a[0]), prop::DontEnum);
+    std::string name = in.to_string(a[0]);
+    bool exists = in.host().sound_duration_ms(sound_owner(in, a.this_obj), Host::SoundSource{name, 0}) >= 0;
+    a.this_obj->define("__attached", exists ? Value(name) : Value(), prop::DontEnum);
     a.this_obj->define("__loaded", Value(), prop::DontEnum);
     return Value();
 }
@@ -176,16 +210,12 @@ void install_sound_class(Interpreter& in)
 {
     Object* proto = in.new_object();
     add_class(in, "Sound", sound_ctor, proto);
-    FunctionObject* f = add_method(in, proto, "getPan", sound_get);
-    f->bound = "__pan";
+    add_method(in, proto, "getPan", sound_get_pan);
     add_method(in, proto, "getTransform", sound_get_transform);
-    f = add_method(in, proto, "getVolume", sound_get);
-    f->bound = "__volume";
-    f = add_method(in, proto, "setPan", sound_set);
-    f->bound = "__pan";
+    add_method(in, proto, "getVolume", sound_get_volume);
+    add_method(in, proto, "setPan", sound_set_pan);
     add_method(in, proto, "setTransform", sound_set_transform);
-    f = add_method(in, proto, "setVolume", sound_set);
-    f->bound = "__volume";
+    add_method(in, proto, "setVolume", sound_set_volume);
     add_method(in, proto, "stop", sound_stop);
     add_method(in, proto, "attachSound", sound_attach);
     add_method(in, proto, "start", sound_start);
@@ -193,7 +223,7 @@ void install_sound_class(Interpreter& in)
     add_method(in, proto, "getDuration", sound_duration, v6);
     add_method(in, proto, "getPosition", sound_position, v6);
     add_method(in, proto, "loadSound", sound_load, v6);
-    f = add_method(in, proto, "getBytesLoaded", sound_bytes, v6);
+    FunctionObject* f = add_method(in, proto, "getBytesLoaded", sound_bytes, v6);
     f->bound = "__bytes_loaded";
     f = add_method(in, proto, "getBytesTotal", sound_bytes, v6);
     f->bound = "__bytes_total";

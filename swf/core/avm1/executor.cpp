@@ -601,13 +601,6 @@ void Executor::set_target(Object* t, bool reset)
     f.scope = t ? in.make<Scope>(Scope::Kind::Target, t, below) : f.base_scope;
 }
 
-// A frame given as text is a number when it reads as one, else a label, in every version
-// (SWF 4's conversion would make every label frame 0).
-static double frame_number_of(std::string_view text)
-{
-    return string_to_number(text, 5);
-}
-
 Executor::FrameRef Executor::frame_ref(const Value& frame)
 {
     FrameRef ref;

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <array>
 #include <unordered_map>
 #include <vector>
 
@@ -193,6 +194,13 @@ public:
     std::unordered_map<int32_t, Interval>& intervals() { return intervals_; }
     int32_t next_interval_id() { return ++last_interval_id_; }
     std::unordered_map<std::string, FunctionObject*>& class_registry() { return classes_; }
+    // How a clip's sounds reach the speakers (clip 0: every sound of the movie), which all the
+    // Sound objects made for that clip set and read.
+    struct SoundMix {
+        int32_t volume = 100;
+        std::array<int32_t, 4> transform = {100, 0, 100, 0}; // ll, lr, rr, rl in percent
+    };
+    std::unordered_map<ClipId, SoundMix>& sound_mixes() { return sound_mixes_; }
     // One more level of nested calls or blocks for as long as it lives. Past the limit it throws
     // ScriptAbort{why} and leaves the count as it found it, so an aborted script leaks no depth.
     class Nesting {
@@ -235,6 +243,7 @@ private:
     std::unordered_map<int32_t, Interval> intervals_;
     int32_t last_interval_id_ = 0;
     std::unordered_map<std::string, FunctionObject*> classes_;  // lower-cased symbol name
+    std::unordered_map<ClipId, SoundMix> sound_mixes_;
     std::unordered_map<int, std::vector<NativeFn>> native_tables_;
     std::string last_error_;
 

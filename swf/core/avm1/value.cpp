@@ -70,6 +70,15 @@ bool Value::strict_equals(const Value& other) const
     return false;
 }
 
+double frame_number_of(std::string_view text)
+{
+    std::string_view digits = text;
+    if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) digits.remove_prefix(1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::numeric_limits<double>::quiet_NaN();
+    return string_to_number(text, 5);
+}
+
 double string_to_number(std::string_view s, int version)
 {
     if (version < 5) {

@@ -52,6 +52,10 @@ private:
 // Conversions of primitives that need no interpreter. `version` is the SWF version of the
 // running code, which changes several of them.
 double string_to_number(std::string_view s, int version);
+// A frame given as text (to a goto or call): its number when it is written in decimal digits
+// alone, with an optional sign first; NaN for any other text, which names a label (" 2", "2.5"
+// and "0x2" among them).
+double frame_number_of(std::string_view text);
 std::string number_to_string(double d);
 // Number formatting in radix 2..36 as Number.prototype.toString(radix) does it.
 std::string number_to_radix_string(double d, int radix);

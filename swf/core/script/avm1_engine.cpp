@@ -112,14 +112,15 @@ void Avm1Engine::call_handler(const ActionBlock& block)
 void Avm1Engine::construct(const ActionBlock& block)
 {
     DisplayObject* o = m_player.find(block.context);
-    if (!o || !o->character() || !o->library())
+    // A clip a script made was constructed then, by the class registered at that moment: one
+    // registered afterwards does not construct it.
+    if (!o || !o->character() || !o->library() || o->placed_by_script)
         return;
     for (const auto& [name, id] : o->library()->exports) {
         if (id != o->character()->id)
             continue;
         if (avm1::FunctionObject* ctor = m_in->registered_class(name)) {
             avm1::Object* obj = m_in->clip_object(block.context);
-            // A clip a script made was constructed then.
             if (!m_in->has_own_property(obj, "__constructor__"))
                 m_in->construct_as(obj, ctor);
             return;

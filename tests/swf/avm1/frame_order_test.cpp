@@ -69,6 +69,26 @@ void keeps_for_on_unload(MovieBuilder& m)
     m.place(named).actions(f1).show_frame().remove(1).actions(f2).show_frame();
 }
 
+// DoInitAction of `sprite`.
+void init_actions(MovieBuilder& m, std::uint16_t sprite, const Asm& code)
+{
+    std::vector<std::uint8_t> body{static_cast<std::uint8_t>(sprite), static_cast<std::uint8_t>(sprite >> 8)};
+    std::vector<std::uint8_t> code_bytes = code.bytes();
+    body.insert(body.end(), code_bytes.begin(), code_bytes.end());
+    m.tag(TagCode::DoInitAction, body);
+}
+
+// Init actions registering for `symbol` a class whose constructor says `text` and its name.
+Asm registering(const std::string& symbol, const std::string& text)
+{
+    Asm ctor, init;
+    say_name(ctor, text);
+    init.push("C" + symbol).define_function("", {}, ctor).set_variable();
+    init.push("C" + symbol).get_variable().push(symbol).push(2).push("Object").get_variable().push("registerClass");
+    init.op(ActionCode::CallMethod).pop();
+    return init;
+}
+
 class FrameOrder : public testing::TestWithParam<MovieCase> {};
 
 TEST_P(FrameOrder, ScriptsRunInFlashPlayersOrder)
@@ -600,6 +620,115 @@ const MovieCase kOrder[] = {
      2,
      "ctor \nctor \nctor \nctor \nctor \nreplace a5 by attach\nctor \nreplace a6 by createEmpty\nreplace a7 by duplicate\n"
      "ctor \nreplace d8 by duplicate\nctor \nend of frame 1\nonClipEvent(unload) d8\nframe 2\n"},
+    // An exported symbol's init actions run before the first frame's actions wherever they
+    // are; those of a symbol nobody exports wait for their frame.
+    {"ExportedSymbolsInitActionsRunBeforeTheFirstFrame",
+     [](MovieBuilder& m) {
+         SpriteBuilder empty;
+         empty.show_frame();
+         std::uint16_t exported = m.sprite(empty), plain = m.sprite(empty);
+         Asm f1, f2, init, late;
+         say(f1, "frame 1");
+         say(f2, "frame 2").stop();
+         say(init, "exported init");
+         say(late, "plain init");
+         m.actions(f1).show_frame();
+         export_as(m, exported, "In");
+         init_actions(m, exported, init);
+         init_actions(m, plain, late);
+         m.actions(f2).show_frame();
+     },
+     2, "exported init\nframe 1\nplain init\nframe 2\n"},
+    // A clip init actions attach plays its first frame once the init actions have run, before
+    // the events of the clips the frame placed and before the frame's script.
+    {"AClipInitActionsAttachPlaysItsFirstFrameFirst",
+     [](MovieBuilder& m) {
+         SpriteBuilder b, a;
+         Asm b1, init, construct, root;
+         say_name(b1, "B frame 1 ");
+         b.actions(b1).show_frame();
+         a.show_frame();
+         std::uint16_t b_id = m.sprite(b), a_id = m.sprite(a);
+         export_as(m, b_id, "B");
+         export_as(m, a_id, "A");
+         say(init, "init A");
+         init.push(5).push("fromInit").push("B").push(3).push("_root").get_variable().push("attachMovie").op(ActionCode::CallMethod).pop();
+         init_actions(m, a_id, init);
+         say(construct, "construct a");
+         m.tag(TagCode::PlaceObject2, place_with_events(1, a_id, "a", {{swf::ClipConstruct, construct}}));
+         say(root, "root").stop();
+         m.actions(root).show_frame();
+     },
+     1, "init A\nB frame 1 fromInit\nconstruct a\nroot\n"},
+    // The initialize handlers of a clip and of the children of its first frame run first; then
+    // each clip's construct handler and its constructor.
+    {"InitializeHandlersRunFirstThenEachConstructAndConstructor",
+     [](MovieBuilder& m) {
+         SpriteBuilder inner, outer;
+         inner.show_frame();
+         Asm b_init, b_construct, a_init, a_construct, root;
+         say(b_init, "b initialize");
+         say(b_construct, "b construct");
+         outer.tag(TagCode::PlaceObject2, place_with_events(1, m.sprite(inner), "b", {{swf::ClipInitialize, b_init}, {swf::ClipConstruct, b_construct}}));
+         outer.show_frame();
+         std::uint16_t a_id = m.sprite(outer);
+         export_as(m, a_id, "A");
+         init_actions(m, a_id, registering("A", "ctor "));
+         say(a_init, "a initialize");
+         say(a_construct, "a construct");
+         m.tag(TagCode::PlaceObject2, place_with_events(1, a_id, "a", {{swf::ClipInitialize, a_init}, {swf::ClipConstruct, a_construct}}));
+         say(root, "root").stop();
+         m.actions(root).show_frame();
+     },
+     1, "a initialize\nb initialize\na construct\nctor \nb construct\nroot\n"},
+    // duplicateMovieClip sets the init object's members before the constructor runs, as
+    // attachMovie does; a class registered after a clip was attached never constructs it.
+    {"ConstructorsOfScriptMadeClipsSeeTheInitObjectAndNoLaterClass",
+     [](MovieBuilder& m) {
+         SpriteBuilder empty;
+         empty.show_frame();
+         std::uint16_t in = m.sprite(empty), late = m.sprite(empty);
+         export_as(m, in, "In");
+         export_as(m, late, "Late");
+         Asm ctor, init, root;
+         ctor.push("ctor ").push("this").get_variable().push("v").op(ActionCode::GetMember).op(ActionCode::Add2).trace();
+         init.push("C").define_function("", {}, ctor).set_variable();
+         init.push("C").get_variable().push("prototype").push(0).push("MovieClip").op(ActionCode::NewObject).op(ActionCode::SetMember);
+         init.push("C").get_variable().push("In").push(2).push("Object").get_variable().push("registerClass");
+         init.op(ActionCode::CallMethod).pop();
+         init_actions(m, in, init);
+         m.place({.depth = 1, .character = in, .name = "p"});
+         root.push({"v", "given", 1}).op(ActionCode::InitObject).push(5).push("d").push(3).push("p").get_variable();
+         root.push("duplicateMovieClip").op(ActionCode::CallMethod).pop();
+         root.push(6).push("x").push("Late").push(3).push("_root").get_variable().push("attachMovie").op(ActionCode::CallMethod).pop();
+         root.push("CLate").get_variable().push("Late").push(2).push("Object").get_variable().push("registerClass");
+         root.op(ActionCode::CallMethod).pop();
+         root.push("CLate").define_function("", {}, Asm().push("late ctor").trace()).set_variable();
+         say(root, "end").stop();
+         m.actions(root).show_frame();
+     },
+     2, "ctor \nctor given\nend\n"},
+    // Text names a frame by its number only when it is written in digits; any other text, a
+    // number written otherwise included, is a label.
+    {"FrameTextIsANumberOnlyInDigits",
+     [](MovieBuilder& m) {
+         SpriteBuilder s;
+         Asm stop;
+         stop.stop();
+         s.actions(stop).show_frame().label("Two").show_frame().show_frame();
+         m.place({.depth = 1, .character = m.sprite(s), .name = "s"});
+         Asm a;
+         for (const char* frame : {" 2", "2.5", "0x2", "3", "two", "nolabel"}) {
+             a.push({frame, 1}).push("s").get_variable().push("gotoAndStop").op(ActionCode::CallMethod).pop();
+             a.push("s").get_variable().push("_currentframe").op(ActionCode::GetMember).trace();
+         }
+         for (const char* path : {"s:3", "s: 2", "/s:+2"}) {
+             a.push(path).goto_frame2(false);
+             a.push("s").get_variable().push("_currentframe").op(ActionCode::GetMember).trace();
+         }
+         m.actions(a.stop()).show_frame();
+     },
+     1, "1\n1\n1\n3\n2\n2\n3\n3\n2\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Movies, FrameOrder, testing::ValuesIn(kOrder),

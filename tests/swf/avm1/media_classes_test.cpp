@@ -1,6 +1,7 @@
 // Video, Camera, Microphone, NetConnection, NetStream and LocalConnection in a player with no
 // camera, no microphone and no media server: what exists, what the calls answer and what they
-// report later. The traces are those the reference player printed for the same scripts.
+// report later; Sound objects of a movie that holds no sound. The traces are those the
+// reference player printed for the same scripts.
 #include <gtest/gtest.h>
 
 #include "tests/swf/avm1/movie_case.h"
@@ -160,6 +161,44 @@ const MovieCase kCases[] = {
            "domain localhost\nrx connect true\ntx connect false\nrx again false\nsend true\nsend nobody true\n"
            "send no method false\nframe 1 ends\ntx  status\nhello 1,two\ntx  error\nframe 2\nsend closed true\n"
            "tx connect true\ntx  error\nframe 3\n"),
+    // Every Sound made for a clip sets and reads that clip's volume and transform; one made for
+    // nothing controls the whole movie apart, one made for what is no clip controls nothing.
+    // Volumes are whole numbers (what is no number reads back as the lowest int), transform
+    // members the object lacks stay as they were.
+    frames("SoundsOfOneClipShareItsVolumeAndTransform",
+           {[](Asm& a) {
+               sc::run(a, "_root", "createEmptyMovieClip", {V("c"), 1});
+               for (const char* name : {"s1", "s2"})
+                   a.push(name).push("c").get_variable().push(1).push("Sound").op(ActionCode::NewObject).set_variable();
+               a.push({"g", 0, "Sound"}).op(ActionCode::NewObject).set_variable();
+               a.push({"m", "nowhere", 1, "Sound"}).op(ActionCode::NewObject).set_variable();
+               sc::run(a, "s1", "setVolume", {30});
+               show(a, "s2 ", [](Asm& x) { sc::call(x, "s2", "getVolume"); });
+               show(a, "g ", [](Asm& x) { sc::call(x, "g", "getVolume"); });
+               a.push({"ll", 12.5, "lr", 50, 2}).op(ActionCode::InitObject).push(1).push("s2").get_variable();
+               a.push("setTransform").op(ActionCode::CallMethod).pop();
+               a.push({"rr", "x", 1}).op(ActionCode::InitObject).push(1).push("s1").get_variable();
+               a.push("setTransform").op(ActionCode::CallMethod).pop();
+               a.push("t");
+               sc::call(a, "s2", "getTransform").set_variable();
+               sc::trace_get(a, "t", "ll");
+               sc::trace_get(a, "t", "lr");
+               sc::trace_get(a, "t", "rr");
+               sc::trace_get(a, "t", "rl");
+               for (V pan : {V(-150), V(200), V(25.5)}) {
+                   sc::run(a, "s1", "setPan", {pan});
+                   show(a, "pan ", [](Asm& x) { sc::call(x, "s2", "getPan"); });
+               }
+               sc::run(a, "s1", "setVolume", {V("x")});
+               show(a, "volume ", [](Asm& x) { sc::call(x, "s2", "getVolume"); });
+               sc::run(a, "m", "setVolume", {50});
+               show(a, "m ", [](Asm& x) { sc::call(x, "m", "getVolume"); });
+               show(a, "m ", [](Asm& x) { sc::call(x, "m", "getTransform"); });
+               // An id the library does not hold attaches no sound.
+               sc::run(a, "s1", "attachSound", {V("missing")});
+               show(a, "position ", [](Asm& x) { sc::get(x, "s1", "position").op(ActionCode::TypeOf); });
+           }},
+           1, "s2 30\ng 100\n12\n50\n0\n0\npan -50\npan 0\npan 25\nvolume -2147483648\nm \nm \nposition undefined\n"),
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, MediaClasses, testing::ValuesIn(kCases),

@@ -13,40 +13,10 @@
 #include <limits>
 #include <optional>
 
-#include "swf/writer/bit_writer.h"
+#include "tests/swf/differential/case_writing.h"
 
 namespace differential {
 namespace {
-
-using Asm = swf::ActionAssembler;
-using V = Asm::Value;
-using swf::ActionCode;
-
-// splitmix64: the same numbers on every platform, unlike the standard distributions.
-class Rng {
-public:
-    explicit Rng(std::uint64_t seed) : m_state(seed) {}
-    std::uint64_t next()
-    {
-        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
-    bool chance(unsigned percent) { return below(100) < percent; }
-    template <typename T>
-    const T& pick(const std::vector<T>& items) { return items[below(items.size())]; }
-
-private:
-    std::uint64_t m_state;
-};
-
-// An expression: how it reads and the actions that leave its value on the stack.
-struct Expr {
-    std::string text;
-    std::function<void(Asm&)> emit;
-};
 
 struct BinaryOp {
     const char* text;      // written between the operands
@@ -63,18 +33,6 @@ struct UnaryOp {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
-
-std::string quoted(const std::string& s)
-{
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '\n') out += "\\n";
-        else if (c == '\t') out += "\\t";
-        else if (c == '"') out += "\\\"";
-        else out += c;
-    }
-    return out + "\"";
-}
 
 void call_function(Asm& a, const std::string& name, int argc)
 {
@@ -105,7 +63,7 @@ public:
         place.character = sprite;
         place.name = "mc";
         movie.place(place);
-        export_sprite(sprite, "Sym");
+        export_symbol(*m_movie, sprite, "Sym");
 
         m_code.stop();
         if (m_version >= 5)
@@ -854,37 +812,11 @@ private:
         return static_cast<int>(m_cases.size() - 1);
     }
 
-    static std::string tag_of(int n) { return "#" + std::to_string(n) + " "; }
-
-    // trace("#n " + text)
-    static void say(Asm& a, int n, const std::string& text) { a.push(tag_of(n) + text).trace(); }
-
-    // trace("#n " + text + value), the value left on the stack by `value`.
-    static void say_value(Asm& a, int n, const std::string& text, const std::function<void(Asm&)>& value)
-    {
-        a.push(tag_of(n) + text);
-        value(a);
-        a.op(ActionCode::Add2).trace();
-    }
-
-    static std::function<void(Asm&)> var(const std::string& name)
-    {
-        return [name](Asm& a) { a.push(name).get_variable(); };
-    }
-
     static std::function<void(Asm&)> type_of(const std::string& name)
     {
         return [name](Asm& a) { a.push(name).get_variable().op(ActionCode::TypeOf); };
     }
 
-    void export_sprite(std::uint16_t sprite, const std::string& name)
-    {
-        swf::BitWriter w;
-        w.u16(1);
-        w.u16(sprite);
-        w.string(name);
-        m_movie->tag(swf::TagCode::ExportAssets, w.take());
-    }
 
     // call(frame) into the root's subroutine frames (SWF 4's way of sharing code): by label,
     // by number and by path, nested and missing.
@@ -1280,25 +1212,6 @@ private:
 
     // ---- timelines: a clip of several frames holding a child clip, played for some frames ----
 
-    // Emits `body` so that it runs only the first `limit` times it is reached (counter
-    // `_root.<counter>`): a looping timeline or a handler of every frame prints a bounded trace.
-    static void gated(Asm& a, const std::string& counter, int limit, const std::function<void(Asm&)>& body)
-    {
-        auto skip = a.new_label();
-        std::string path = "_root." + counter;
-        a.push(path).push(path).get_variable().push(0).op(ActionCode::BitOr).push(1).op(ActionCode::Add2).set_variable();
-        a.push(limit).push(path).get_variable().op(ActionCode::Less2).if_true(skip);
-        body(a);
-        a.bind(skip);
-    }
-
-    static Asm gated_code(const std::string& counter, int limit, const std::function<void(Asm&)>& body)
-    {
-        Asm a;
-        gated(a, counter, limit, body);
-        return a;
-    }
-
     // this.<clip>.<method>(args...) with arguments already emitted by `args` (last first).
     static void call_on(Asm& a, const std::string& clip, const std::string& method, int argc)
     {
@@ -1489,7 +1402,7 @@ private:
         std::string symbol;
         if (m_rng.chance(60)) {
             symbol = "In" + tag;
-            export_sprite(inner_id, symbol);
+            export_symbol(*m_movie, inner_id, symbol);
             if (m_rng.chance(60)) {
                 // Init actions: a class for the symbol whose constructor and onLoad print.
                 std::string ctor = "C" + tag;
@@ -1513,10 +1426,7 @@ private:
                 }
                 say(init, n, "init actions");
                 init.push(ctor).get_variable().push(symbol).push(2).push("Object").get_variable().push("registerClass").op(ActionCode::CallMethod).pop();
-                swf::BitWriter w;
-                w.u16(inner_id);
-                w.bytes(init.bytes());
-                m_movie->tag(swf::TagCode::DoInitAction, w.take());
+                init_actions(*m_movie, inner_id, init);
                 text += "registerClass(" + quoted(symbol) + ", " + ctor + ") with onLoad" + (unload ? ", onUnload" : "") + "; ";
             }
         }
@@ -1651,6 +1561,7 @@ GeneratedMovie mixed_movie(std::uint64_t seed)
 
 constexpr AreaGenerator kAreas[] = {
     {"mixed", mixed_movie},
+    {"clips", clips_movie},
 };
 
 } // namespace

@@ -1,0 +1,71 @@
+#pragma once
+// Pieces every area of the grammar writes its cases with: a seeded random source, expressions,
+// and the lines a case prints ("#n text").
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "swf/writer/movie_builder.h"
+#include "tests/swf/differential/grammar.h"
+
+namespace differential {
+
+using Asm = swf::ActionAssembler;
+using V = Asm::Value;
+using swf::ActionCode;
+
+// splitmix64: the same numbers on every platform, unlike the standard distributions.
+class Rng {
+public:
+    explicit Rng(std::uint64_t seed) : m_state(seed) {}
+    std::uint64_t next()
+    {
+        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
+    bool chance(unsigned percent) { return below(100) < percent; }
+    template <typename T>
+    const T& pick(const std::vector<T>& items) { return items[below(items.size())]; }
+
+private:
+    std::uint64_t m_state;
+};
+
+// An expression: how it reads and the actions that leave its value on the stack.
+struct Expr {
+    std::string text;
+    std::function<void(Asm&)> emit;
+};
+
+std::string quoted(const std::string& s);
+
+inline std::string tag_of(int n) { return "#" + std::to_string(n) + " "; }
+
+// trace("#n " + text)
+inline void say(Asm& a, int n, const std::string& text) { a.push(tag_of(n) + text).trace(); }
+
+// trace("#n " + text + value), the value left on the stack by `value`.
+void say_value(Asm& a, int n, const std::string& text, const std::function<void(Asm&)>& value);
+
+// Pushes the value of a variable (or of a path such as "_root.a.b").
+std::function<void(Asm&)> var(const std::string& name);
+
+// Emits `body` so that it runs only the first `limit` times it is reached (counter
+// `_root.<counter>`): a looping timeline or a handler of every frame prints a bounded trace.
+void gated(Asm& a, const std::string& counter, int limit, const std::function<void(Asm&)>& body);
+Asm gated_code(const std::string& counter, int limit, const std::function<void(Asm&)>& body);
+
+// ExportAssets of one sprite under a name, for attachMovie and registerClass.
+void export_symbol(swf::MovieBuilder& movie, std::uint16_t sprite, const std::string& name);
+
+// DoInitAction: actions that run once for a sprite, before the frame that holds them.
+void init_actions(swf::MovieBuilder& movie, std::uint16_t sprite, const Asm& code);
+
+// The movie of a seed in the "clips" area.
+GeneratedMovie clips_movie(std::uint64_t seed);
+
+} // namespace differential
