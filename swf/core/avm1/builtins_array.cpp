@@ -37,8 +37,12 @@ Value array_ctor(Interpreter& in, const CallArgs& a)
 {
     ArrayObject* arr = in.make<ArrayObject>(a.constructing && a.this_obj ? a.this_obj->proto() : in.protos.array);
     if (a.size() == 1 && a[0].is_number()) {
+        // The count becomes a 32-bit integer as a processor truncates it (NaN and what is out of
+        // range give -2147483648); a negative count stays the length of an empty array.
         double n = a[0].number();
-        if (n >= 0 && n < static_cast<double>(ArrayObject::kMaxDense)) arr->set_length(static_cast<size_t>(n));
+        double count = std::isnan(n) || n <= -2147483649.0 || n >= 2147483648.0 ? -2147483648.0 : std::trunc(n);
+        if (count < 0) arr->set_special(in, "length", count);
+        else if (count < static_cast<double>(ArrayObject::kMaxDense)) arr->set_length(static_cast<size_t>(count));
     } else {
         for (const Value& v : a.args) arr->push(v);
     }
@@ -51,7 +55,13 @@ Value array_push(Interpreter& in, const CallArgs& a)
         for (const Value& v : a.args) arr->push(v);
         return static_cast<double>(arr->length());
     }
-    return Value();
+    // Another object takes the values at its length, as ECMA-262's generic push does.
+    if (!a.this_obj) return Value();
+    size_t n = length_of(in, a.this_obj);
+    in.charge(a.size());
+    for (const Value& v : a.args) in.set(a.this_obj, std::to_string(n++), v);
+    in.set(a.this_obj, "length", static_cast<double>(n));
+    return static_cast<double>(n);
 }
 
 Value array_pop(Interpreter&, const CallArgs& a)
@@ -223,12 +233,9 @@ Value sort_with(Interpreter& in, ArrayObject* arr, uint32_t flags, FunctionObjec
         for (size_t f = 0; f < width; ++f) {
             const Value& x = keys[i * width + f];
             const Value& y = keys[j * width + f];
-            int c;
-            // Undefined sorts last, as Flash Player does without a compare function.
-            if (!compare && (x.is_undefined() || y.is_undefined()))
-                c = x.is_undefined() == y.is_undefined() ? 0 : x.is_undefined() ? 1 : -1;
-            else
-                c = compare_values(in, x, y, flags, compare);
+            // Undefined has no place of its own: it sorts as the text it converts to, which is
+            // empty before SWF 7.
+            int c = compare_values(in, x, y, flags, compare);
             if (c != 0) return (flags & Descending) ? c > 0 : c < 0;
         }
         equal_found = true;

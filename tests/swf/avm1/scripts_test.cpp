@@ -146,6 +146,62 @@ const ScriptCase kCases[] = {
          a.push({2, "11", 2, "parseInt"}).op(ActionCode::CallFunction).trace();
      },
      "NaN\n11\n3\n"},
+    // "0x" counts only at the very start, "0" makes octal only when all that follows is octal,
+    // and a sign before "0x" gives NaN.
+    {"ParseIntReadsItsPrefixesWhereTheTextStarts", 6,
+     [](Asm& a) {
+         for (const char* text : {"0x-10", " 0x10", "-0x10", "+0x1A", "-012", " 012", "\t012", "  -012", "-09",
+                                  "0128", "012.5", "-0", "0x"})
+             a.push({text, 1, "parseInt"}).op(ActionCode::CallFunction).trace();
+         a.push({16, "-0x10", 2, "parseInt"}).op(ActionCode::CallFunction).trace();
+         a.push({16, "0x1A", 2, "parseInt"}).op(ActionCode::CallFunction).trace();
+     },
+     "-16\n0\nNaN\nNaN\n-10\n12\n12\n-12\n-9\n128\n12\n0\nNaN\nNaN\n26\n"},
+    // Without a compare function undefined sorts as the empty text it converts to.
+    {"DefaultSortPutsUndefinedWithTheEmptyText", 6,
+     [](Asm& a) {
+         a.push({"0", "\t7", "b", V::undefined(), "", 5}).op(ActionCode::InitArray).store_register(1).pop();
+         a.push({0, V::reg(1), "sort"}).op(ActionCode::CallMethod).pop();
+         a.push({"|", 1, V::reg(1), "join"}).op(ActionCode::CallMethod).trace();
+     },
+     "||\t7|0|b\n"},
+    // new Array(n) truncates n to 32 bits; a negative length stays, on an array with no elements.
+    {"ArrayOfACountTakesItAsA32BitLength", 6,
+     [](Asm& a) {
+         for (V n : {V(2.5), V(-1), V(1e10)}) a.push({n, 1, "Array"}).op(ActionCode::NewObject).push("length").op(ActionCode::GetMember).trace();
+         a.push("NaN").get_variable().push({1, "Array"}).op(ActionCode::NewObject).push("length").op(ActionCode::GetMember).trace();
+     },
+     "2\n-1\n-2147483648\n-2147483648\n"},
+    // push on an object that is no array puts the values at its length and sets the length.
+    {"PushWorksOnAnyObjectThroughItsLength", 6,
+     [](Asm& a) {
+         a.push(0).op(ActionCode::InitObject).store_register(1).pop();
+         auto push_call = [&](std::vector<V> values) {
+             for (auto it = values.rbegin(); it != values.rend(); ++it) a.push(*it);
+             a.push(V::reg(1)).push(static_cast<int>(values.size()) + 1).push("Array").get_variable();
+             a.push("prototype").op(ActionCode::GetMember).push("push").op(ActionCode::GetMember);
+             a.push("call").op(ActionCode::CallMethod).trace();
+         };
+         push_call({});
+         push_call({"x", "y"});
+         a.push({V::reg(1), "length"}).op(ActionCode::GetMember).trace();
+         a.push({V::reg(1), "1"}).op(ActionCode::GetMember).trace();
+     },
+     "0\n2\n2\ny\n"},
+    // ASSetNative and ASSetNativeAccessor give an object builtins by their numbers (a leading 6:
+    // seen from SWF 6 on); getTimer is an action, no global function.
+    {"AsSetNativeNamesBuiltinsByNumber", 6,
+     [](Asm& a) {
+         a.push(0).op(ActionCode::InitObject).store_register(1).pop();
+         a.push({0, "abs,6min", 200, V::reg(1), 4, "ASSetNative"}).op(ActionCode::CallFunction).pop();
+         a.push({-3, 1, V::reg(1), "abs"}).op(ActionCode::CallMethod).trace();
+         a.push({2, 1, 2, V::reg(1), "min"}).op(ActionCode::CallMethod).trace();
+         a.push({10, "size", 200, V::reg(1), 4, "ASSetNativeAccessor"}).op(ActionCode::CallFunction).pop();
+         a.push({V::reg(1), "size"}).op(ActionCode::GetMember).trace();  // round(), with no number
+         for (const char* name : {"ASSetNative", "ASSetNativeAccessor", "getVersion", "getTimer"})
+             a.push(name).get_variable().op(ActionCode::TypeOf).trace();
+     },
+     "3\n1\nNaN\nfunction\nfunction\nfunction\nundefined\n"},
     {"DatesFromFieldsKeepTheirMonthAndWeekday", 6,
      [](Asm& a) {
          // The recording host's local time is UTC.
@@ -595,7 +651,7 @@ const ScriptCase kCases[] = {
          a.push({"o", 0}).op(ActionCode::InitObject).set_variable();
          const std::pair<const char*, const char*> members[] = {
              {"Number.prototype", "valueOf"}, {"Array.prototype", "constructor"}, {"Object.prototype", "toString"},
-             {"Math", "floor"}, {"Math", "PI"}, {"o", "mine"}};
+             {"Math", "floor"}, {"Math", "PI"}, {"Number", "constructor"}, {"o", "mine"}};
          for (const auto& [holder, name] : members) {
              std::string h = holder;
              auto holder_value = [h](Asm& b) {
@@ -613,7 +669,7 @@ const ScriptCase kCases[] = {
              a.push(name).op(ActionCode::GetMember).op(ActionCode::TypeOf).trace();
          }
      },
-     "number\nnumber\nnumber\nnumber\nnumber\nnumber\nfunction\nfunction\nnumber\nnumber\nnumber\nundefined\n"},
+     "number\nnumber\nnumber\nnumber\nnumber\nnumber\nfunction\nfunction\nnumber\nnumber\nnumber\nnumber\nnumber\nundefined\n"},
     // The toString and valueOf of String, Number and Boolean answer only for their own kind of
     // object: called on anything else they give undefined.
     {"PrimitiveMethodsAnswerOnlyTheirOwnKind", 6,
