@@ -37,12 +37,10 @@ Value array_ctor(Interpreter& in, const CallArgs& a)
 {
     ArrayObject* arr = in.make<ArrayObject>(a.constructing && a.this_obj ? a.this_obj->proto() : in.protos.array);
     if (a.size() == 1 && a[0].is_number()) {
-        // The count becomes a 32-bit integer as a processor truncates it (NaN and what is out of
-        // range give -2147483648); a negative count stays the length of an empty array.
-        double n = a[0].number();
-        double count = std::isnan(n) || n <= -2147483649.0 || n >= 2147483648.0 ? -2147483648.0 : std::trunc(n);
-        if (count < 0) arr->set_special(in, "length", count);
-        else if (count < static_cast<double>(ArrayObject::kMaxDense)) arr->set_length(static_cast<size_t>(count));
+        // A negative count stays the length of an array with no elements.
+        int32_t count = to_int32_truncated(a[0].number());
+        if (count < 0) arr->set_special(in, "length", static_cast<double>(count));
+        else if (static_cast<size_t>(count) < ArrayObject::kMaxDense) arr->set_length(static_cast<size_t>(count));
     } else {
         for (const Value& v : a.args) arr->push(v);
     }
@@ -147,9 +145,8 @@ Value array_concat(Interpreter& in, const CallArgs& a)
 size_t clamp_index(Interpreter& in, const Value& v, size_t length, size_t fallback)
 {
     if (v.is_undefined()) return fallback;
-    double d = in.to_number(v);
-    if (std::isnan(d)) d = 0;
-    d = std::trunc(d);
+    // A 32-bit integer, as every index of Flash Player's arrays: NaN and Infinity are 0.
+    double d = to_int32(in.to_number(v));
     if (d < 0) d = std::max(0.0, static_cast<double>(length) + d);
     return static_cast<size_t>(std::min(d, static_cast<double>(length)));
 }
@@ -169,15 +166,17 @@ Value array_slice(Interpreter& in, const CallArgs& a)
 Value array_splice(Interpreter& in, const CallArgs& a)
 {
     auto* arr = as_array(a.this_obj);
-    if (!arr || a.size() == 0) return Value();
+    // An undefined start or count refuses the call, as a missing start does.
+    if (!arr || a.size() == 0 || a[0].is_undefined() || (a.size() > 1 && a[1].is_undefined())) return Value();
     size_t n = arr->length();
     size_t from = clamp_index(in, a[0], n, 0);
     size_t count = n - from;
     if (a.size() > 1) {
-        double c = in.to_number(a[1]);
-        // A negative count is refused: nothing is removed or inserted.
+        // The count is a 32-bit integer (NaN and Infinity are 0); a negative one is refused:
+        // nothing is removed or inserted.
+        int32_t c = to_int32(in.to_number(a[1]));
         if (c < 0) return Value();
-        count = std::isnan(c) ? 0 : static_cast<size_t>(std::min(c, static_cast<double>(n - from)));
+        count = std::min(static_cast<size_t>(c), n - from);
     }
     in.charge(n);
     ArrayObject* removed = in.new_array();
@@ -261,8 +260,14 @@ Value array_sort(Interpreter& in, const CallArgs& a)
     if (!arr) return Value();
     FunctionObject* compare = dynamic_cast<FunctionObject*>(a[0].object());
     uint32_t flags = 0;
-    if (compare && a.size() > 1) flags = to_uint32(in.to_number(a[1]));
-    else if (!compare && a.size() > 0 && a[0].is_number()) flags = to_uint32(a[0].number());
+    if (compare && a.size() > 1) {
+        flags = to_uint32(in.to_number(a[1]));
+    } else if (!compare && a.size() > 0) {
+        // A first argument that is neither a compare function nor the flags sorts nothing: an
+        // object gives the array back as it is, anything else undefined.
+        if (!a[0].is_number()) return a[0].is_object() ? Value(arr) : Value();
+        flags = to_uint32(a[0].number());
+    }
     return sort_with(in, arr, flags, compare, nullptr);
 }
 

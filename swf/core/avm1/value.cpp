@@ -175,16 +175,18 @@ std::string number_to_string(double d)
 std::string number_to_radix_string(double d, int radix)
 {
     if (radix == 10 || radix < 2 || radix > 36) return number_to_string(d);
-    if (std::isnan(d)) return "NaN";
-    if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
-    int32_t i = to_int32(d);
-    bool negative = i < 0;
-    uint32_t u = negative ? 0u - static_cast<uint32_t>(i) : static_cast<uint32_t>(i);
+    // The digits of a 32-bit integer, made as Flash Player makes them: the sign is taken by
+    // negating, which leaves -2147483648 negative, so its digits come out as the characters
+    // '0' + digit of negative remainders (NaN and Infinity, which truncate to it, print so too).
+    int32_t n = to_int32_truncated(d);
+    bool negative = n < 0;
+    if (negative) n = static_cast<int32_t>(0u - static_cast<uint32_t>(n));
     std::string out;
     do {
-        out.insert(out.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[u % static_cast<uint32_t>(radix)]);
-        u /= static_cast<uint32_t>(radix);
-    } while (u != 0);
+        int digit = n % radix;
+        out.insert(out.begin(), static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10));
+        n /= radix;
+    } while (n != 0);
     if (negative) out.insert(out.begin(), '-');
     return out;
 }
@@ -222,6 +224,12 @@ int32_t to_integer_clamped(double d)
     if (std::isnan(d)) return 0;
     if (d >= 2147483647.0) return std::numeric_limits<int32_t>::max();
     if (d <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(d);
+}
+
+int32_t to_int32_truncated(double d)
+{
+    if (std::isnan(d) || d <= -2147483649.0 || d >= 2147483648.0) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(d);
 }
 

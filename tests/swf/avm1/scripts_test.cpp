@@ -1,5 +1,6 @@
 // Small scripts assembled with the writer, run by the interpreter, judged by what they trace.
 #include <functional>
+#include <limits>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -172,6 +173,52 @@ const ScriptCase kCases[] = {
          a.push("NaN").get_variable().push({1, "Array"}).op(ActionCode::NewObject).push("length").op(ActionCode::GetMember).trace();
      },
      "2\n-1\n-2147483648\n-2147483648\n"},
+    // slice and splice take their indices and count as 32-bit integers (Infinity is 0), and an
+    // undefined start or count refuses a splice.
+    {"SliceAndSpliceTakeIndicesAs32BitIntegers", 6,
+     [](Asm& a) {
+         auto on_fresh = [&](std::vector<V> args, const char* method) {
+             a.push({3, 2, 1, 3}).op(ActionCode::InitArray).store_register(2).pop();
+             for (auto it = args.rbegin(); it != args.rend(); ++it) a.push(*it);
+             a.push({static_cast<int>(args.size()), V::reg(2), method}).op(ActionCode::CallMethod).trace();
+             a.push(V::reg(2)).trace();
+         };
+         const double inf = std::numeric_limits<double>::infinity();
+         on_fresh({0, inf}, "slice");
+         on_fresh({4294967297.0, -1}, "slice");
+         on_fresh({1, inf}, "splice");
+         on_fresh({0, 4294967297.0}, "splice");
+         on_fresh({1, V::undefined(), "a"}, "splice");
+     },
+     "\n1,2,3\n2\n1,2,3\n\n1,2,3\n1\n2,3\nundefined\n1,2,3\n"},
+    // sort with a first argument that is neither a compare function nor flags sorts nothing.
+    {"SortWithNeitherACompareFunctionNorFlagsSortsNothing", 6,
+     [](Asm& a) {
+         for (V arg : {V::undefined(), V("2"), V::null()}) {
+             a.push({"a", "b", 2}).op(ActionCode::InitArray).store_register(2).pop();
+             a.push({arg, 1, V::reg(2), "sort"}).op(ActionCode::CallMethod).trace();
+             a.push(V::reg(2)).trace();
+         }
+         a.push(0).op(ActionCode::InitObject).push({1, V::reg(2), "sort"}).op(ActionCode::CallMethod).trace();
+     },
+     "undefined\nb,a\nundefined\nb,a\nundefined\nb,a\nb,a\n"},
+    // split's limit is a 32-bit count; one below 1 (NaN, Infinity, -1) gives no parts.
+    {"SplitLimitIsA32BitCount", 6,
+     [](Asm& a) {
+         for (V limit : {V(std::numeric_limits<double>::quiet_NaN()), V(4294967297.0), V(-1), V(2.5), V::undefined()})
+             a.push({limit, ",", 2, "a,b,c", "split"}).op(ActionCode::CallMethod).push("length").op(ActionCode::GetMember).trace();
+     },
+     "0\n1\n0\n2\n3\n"},
+    // Number.toString(radix) writes a 32-bit integer; NaN, Infinity and what is out of range
+    // truncate to -2147483648, whose digits come out as characters below '0'.
+    {"RadixDigitsOfTheSmallestIntegerAreWrittenAsFlashPlayerWritesThem", 6,
+     [](Asm& a) {
+         const std::pair<V, int> cases[] = {{V(std::numeric_limits<double>::quiet_NaN()), 2},
+             {V(std::numeric_limits<double>::infinity()), 8}, {V(1e10), 16}, {V(255), 16}, {V(-7.5), 2}};
+         for (const auto& [n, radix] : cases)
+             a.push({radix, 1, n, 1, "Number"}).op(ActionCode::NewObject).push("toString").op(ActionCode::CallMethod).trace();
+     },
+     "-/0000000000000000000000000000000\n-.0000000000\n-(0000000\nff\n-111\n"},
     // push on an object that is no array puts the values at its length and sets the length.
     {"PushWorksOnAnyObjectThroughItsLength", 6,
      [](Asm& a) {
