@@ -53,13 +53,7 @@ Value array_push(Interpreter& in, const CallArgs& a)
         for (const Value& v : a.args) arr->push(v);
         return static_cast<double>(arr->length());
     }
-    // Another object takes the values at its length, as ECMA-262's generic push does.
-    if (!a.this_obj) return Value();
-    size_t n = length_of(in, a.this_obj);
-    in.charge(a.size());
-    for (const Value& v : a.args) in.set(a.this_obj, std::to_string(n++), v);
-    in.set(a.this_obj, "length", static_cast<double>(n));
-    return static_cast<double>(n);
+    return Value();
 }
 
 Value array_pop(Interpreter&, const CallArgs& a)
@@ -285,6 +279,29 @@ Value array_sort_on(Interpreter& in, const CallArgs& a)
     return sort_with(in, arr, flags, nullptr, &fields);
 }
 
+// A method that changes the array, made to work on any object as ECMA-262's generic methods
+// do: the object's length and indexed properties are read into an array, the method runs on
+// that, and what it leaves is written back.
+template <NativeFn Method>
+Value on_any_object(Interpreter& in, const CallArgs& a)
+{
+    Object* o = a.this_obj;
+    if (!o || as_array(o)) return Method(in, a);
+    size_t n = length_of(in, o);
+    in.charge(n);
+    ArrayObject* copy = in.new_array();
+    copy->set_length(n);
+    for (size_t i = 0; i < n; ++i)
+        if (Value v = in.get(o, std::to_string(i)); !v.is_undefined()) copy->set(i, v);
+    Value result = Method(in, CallArgs{copy, a.args, a.callee, false});
+    size_t m = copy->length();
+    in.charge(m);
+    for (size_t i = 0; i < m; ++i) in.set(o, std::to_string(i), copy->at(i));
+    for (size_t i = m; i < n; ++i) in.delete_property(o, std::to_string(i));
+    in.set(o, "length", static_cast<double>(m));
+    return result.object() == copy ? Value(o) : result;
+}
+
 }  // namespace
 
 void install_array_builtins(Interpreter& in)
@@ -293,17 +310,17 @@ void install_array_builtins(Interpreter& in)
     Object* proto = in.protos.array;
     FunctionObject* ctor = add_class(in, "Array", array_ctor, proto);
     in.protos.array_ctor = ctor;
-    add_method(in, proto, "push", array_push);
-    add_method(in, proto, "pop", array_pop);
-    add_method(in, proto, "shift", array_shift);
-    add_method(in, proto, "unshift", array_unshift);
+    add_method(in, proto, "push", on_any_object<array_push>);
+    add_method(in, proto, "pop", on_any_object<array_pop>);
+    add_method(in, proto, "shift", on_any_object<array_shift>);
+    add_method(in, proto, "unshift", on_any_object<array_unshift>);
     add_method(in, proto, "join", array_join);
     add_method(in, proto, "toString", array_to_string);
-    add_method(in, proto, "reverse", array_reverse);
+    add_method(in, proto, "reverse", on_any_object<array_reverse>);
     add_method(in, proto, "concat", array_concat);
     add_method(in, proto, "slice", array_slice);
-    add_method(in, proto, "splice", array_splice);
-    add_method(in, proto, "sort", array_sort);
+    add_method(in, proto, "splice", on_any_object<array_splice>);
+    add_method(in, proto, "sort", on_any_object<array_sort>);
     add_method(in, proto, "sortOn", array_sort_on);
     uint32_t constant = prop::DontEnum | prop::DontDelete | prop::ReadOnly;
     ctor->define("CASEINSENSITIVE", 1, constant);

@@ -219,22 +219,24 @@ const ScriptCase kCases[] = {
              a.push({radix, 1, n, 1, "Number"}).op(ActionCode::NewObject).push("toString").op(ActionCode::CallMethod).trace();
      },
      "-/0000000000000000000000000000000\n-.0000000000\n-(0000000\nff\n-111\n"},
-    // push on an object that is no array puts the values at its length and sets the length.
-    {"PushWorksOnAnyObjectThroughItsLength", 6,
+    // The methods that change an array work on any object through its length and indexed
+    // properties, as ECMA-262's generic methods do.
+    {"ArrayMethodsWorkOnAnyObjectThroughItsLength", 6,
      [](Asm& a) {
          a.push(0).op(ActionCode::InitObject).store_register(1).pop();
-         auto push_call = [&](std::vector<V> values) {
+         auto array_call = [&](const char* method, std::vector<V> values) {
              for (auto it = values.rbegin(); it != values.rend(); ++it) a.push(*it);
              a.push(V::reg(1)).push(static_cast<int>(values.size()) + 1).push("Array").get_variable();
-             a.push("prototype").op(ActionCode::GetMember).push("push").op(ActionCode::GetMember);
+             a.push("prototype").op(ActionCode::GetMember).push(method).op(ActionCode::GetMember);
              a.push("call").op(ActionCode::CallMethod).trace();
          };
-         push_call({});
-         push_call({"x", "y"});
-         a.push({V::reg(1), "length"}).op(ActionCode::GetMember).trace();
-         a.push({V::reg(1), "1"}).op(ActionCode::GetMember).trace();
+         array_call("push", {});
+         array_call("push", {"x", "y", "z"});
+         array_call("pop", {});
+         array_call("reverse", {});
+         for (const char* name : {"length", "0", "1", "2"}) a.push({V::reg(1), name}).op(ActionCode::GetMember).trace();
      },
-     "0\n2\n2\ny\n"},
+     "0\n3\nz\n[object Object]\n2\ny\nx\nundefined\n"},
     // ASSetNative and ASSetNativeAccessor give an object builtins by their numbers (a leading 6:
     // seen from SWF 6 on); getTimer is an action, no global function.
     {"AsSetNativeNamesBuiltinsByNumber", 6,
