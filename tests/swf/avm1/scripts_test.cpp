@@ -262,6 +262,27 @@ const ScriptCase kCases[] = {
      },
      "Sat Jan 15 00:00:00 GMT+0000 2005\n0\nSun Feb 29 00:00:00 GMT+0000 2004\n1\n"
      "Fri Dec 31 00:00:00 GMT+0000 1999\n11\n0\n"},
+    // Date setters: a missing or undefined first field makes the date invalid (a month that is
+    // no number leaves the date), later undefined fields count as not given, an invalid date
+    // stays invalid, and a time beyond 100 million days is none.
+    {"DateSettersNeedTheirFirstFieldAndKeepTimesInRange", 6,
+     [](Asm& a) {
+         auto set_on = [&](V start, const char* method, std::vector<V> values) {
+             a.push({start, 1, "Date"}).op(ActionCode::NewObject).store_register(1).pop();
+             for (auto it = values.rbegin(); it != values.rend(); ++it) a.push(*it);
+             a.push({static_cast<int>(values.size()), V::reg(1), method}).op(ActionCode::CallMethod).trace();
+         };
+         const V invalid(std::numeric_limits<double>::quiet_NaN());
+         set_on(0, "setDate", {});
+         set_on(0, "setHours", {V::undefined()});
+         set_on(0, "setMonth", {"x", 5});
+         set_on(0, "setHours", {2, 1, V::undefined()});
+         set_on(invalid, "setFullYear", {2000});
+         set_on(0, "setFullYear", {300000});
+         set_on(0, "setTime", {8.64e15});
+         set_on(0, "setTime", {8.64e15 + 1});
+     },
+     "NaN\nNaN\n0\n7260000\nNaN\nNaN\n8.64e+15\nNaN\n"},
     {"TypeOf", 6,
      [](Asm& a) {
          for (V v : {V(1), V("s"), V(true), V::null(), V::undefined()}) a.push(v).op(ActionCode::TypeOf).trace();
