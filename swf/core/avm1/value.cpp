@@ -53,6 +53,34 @@ double parse_decimal(std::string_view s)
     return std::strtod(copy.c_str(), nullptr);
 }
 
+// A whole text as Flash Player reads a decimal number: a mantissa that starts with a digit or a
+// point ("." alone is 0), then an exponent marker with an optional sign and digits, none of them
+// needed ("5e" is 5). Anything left over makes it NaN.
+double whole_decimal(std::string_view s)
+{
+    size_t i = 0;
+    std::string number;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) number += s[i++];
+    if (i >= s.size() || !(is_digit(s[i]) || s[i] == '.')) return kNaN;
+    size_t start = i;
+    while (i < s.size() && is_digit(s[i])) ++i;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && is_digit(s[i])) ++i;
+    }
+    std::string_view mantissa = s.substr(start, i - start);
+    number += mantissa.find_first_of("0123456789") == std::string_view::npos ? "0" : std::string(mantissa);
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t exponent = ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        size_t digits = i;
+        while (i < s.size() && is_digit(s[i])) ++i;
+        if (i > digits) number += "e" + std::string(s.substr(exponent, i - exponent));
+    }
+    if (i != s.size()) return kNaN;
+    return std::strtod(number.c_str(), nullptr);
+}
+
 }  // namespace
 
 bool Value::strict_equals(const Value& other) const
@@ -107,10 +135,7 @@ double string_to_number(std::string_view s, int version)
     }
     size_t i = 0;
     while (i < s.size() && is_space(s[i])) ++i;
-    std::string_view rest = s.substr(i);
-    size_t n = decimal_prefix(rest);
-    if (n == 0 || n != rest.size()) return kNaN;
-    return parse_decimal(rest);
+    return whole_decimal(s.substr(i));
 }
 
 std::string number_to_string(double d)
