@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "swf/core/avm1/frame.h"
 #include "swf/core/avm1/text.h"
@@ -261,29 +262,34 @@ Value math_random(Interpreter& in, const CallArgs& a)
 Value global_is_nan(Interpreter& in, const CallArgs& a) { return a.size() ? std::isnan(in.to_number(a[0])) : true; }
 Value global_is_finite(Interpreter& in, const CallArgs& a) { return a.size() ? std::isfinite(in.to_number(a[0])) : false; }
 
+// The number at the start of the text, after blanks: Flash Player reads digits and points
+// alike and keeps only the first point ("1.2.3" is 1.23, "." is 0); an exponent marker without
+// digits is left out.
 Value global_parse_float(Interpreter& in, const CallArgs& a)
 {
     std::string s = in.to_string(a[0]);
     size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
-    size_t j = i;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-    size_t digits = 0;
-    while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j, ++digits;
-    if (j < s.size() && s[j] == '.') {
-        ++j;
-        while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j, ++digits;
+    std::string number;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) number += s[i++];
+    auto digit = [&](size_t at) { return at < s.size() && std::isdigit(static_cast<unsigned char>(s[at])); };
+    std::string mantissa;
+    bool point = false;
+    size_t start = i;
+    for (; digit(i) || (i < s.size() && s[i] == '.'); ++i) {
+        if (s[i] == '.' && std::exchange(point, true)) continue;
+        mantissa += s[i];
     }
-    if (digits == 0) return kNaN;
-    if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
-        size_t k = j + 1;
+    if (i == start) return kNaN;
+    number += mantissa.find_first_of("0123456789") == std::string::npos ? "0" : mantissa;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t k = i + 1;
         if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
-        if (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) {
-            while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) ++k;
-            j = k;
-        }
+        size_t digits = k;
+        while (digit(k)) ++k;
+        if (k > digits) number += s.substr(i, k - i);
     }
-    return std::strtod(s.substr(i, j - i).c_str(), nullptr);
+    return std::strtod(number.c_str(), nullptr);
 }
 
 // The prefixes are read where the text starts, before any white space: "0x" makes it hex, a

@@ -158,6 +158,14 @@ const ScriptCase kCases[] = {
          a.push({16, "0x1A", 2, "parseInt"}).op(ActionCode::CallFunction).trace();
      },
      "-16\n0\nNaN\nNaN\n-10\n12\n12\n-12\n-9\n128\n12\n0\nNaN\nNaN\n26\n"},
+    // parseFloat reads digits and points alike and keeps the first point; a point alone is 0
+    // and an exponent marker without digits is left out.
+    {"ParseFloatKeepsTheFirstPointOfItsDigits", 6,
+     [](Asm& a) {
+         for (const char* text : {"1.2.3", ".5.5", ".", " -.e1", "5e", "2.5e-1x", "e1", "-"})
+             a.push({text, 1, "parseFloat"}).op(ActionCode::CallFunction).trace();
+     },
+     "1.23\n0.55\n0\n0\n5\n0.25\nNaN\nNaN\n"},
     // Without a compare function undefined sorts as the empty text it converts to.
     {"DefaultSortPutsUndefinedWithTheEmptyText", 6,
      [](Asm& a) {
