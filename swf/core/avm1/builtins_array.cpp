@@ -37,8 +37,10 @@ Value array_ctor(Interpreter& in, const CallArgs& a)
 {
     ArrayObject* arr = in.make<ArrayObject>(a.constructing && a.this_obj ? a.this_obj->proto() : in.protos.array);
     if (a.size() == 1 && a[0].is_number()) {
-        double n = a[0].number();
-        if (n >= 0 && n < static_cast<double>(ArrayObject::kMaxDense)) arr->set_length(static_cast<size_t>(n));
+        // A negative count stays the length of an array with no elements.
+        int32_t count = to_int32_truncated(a[0].number());
+        if (count < 0) arr->set_special(in, "length", static_cast<double>(count));
+        else if (static_cast<size_t>(count) < ArrayObject::kMaxDense) arr->set_length(static_cast<size_t>(count));
     } else {
         for (const Value& v : a.args) arr->push(v);
     }
@@ -137,9 +139,8 @@ Value array_concat(Interpreter& in, const CallArgs& a)
 size_t clamp_index(Interpreter& in, const Value& v, size_t length, size_t fallback)
 {
     if (v.is_undefined()) return fallback;
-    double d = in.to_number(v);
-    if (std::isnan(d)) d = 0;
-    d = std::trunc(d);
+    // A 32-bit integer, as every index of Flash Player's arrays: NaN and Infinity are 0.
+    double d = to_int32(in.to_number(v));
     if (d < 0) d = std::max(0.0, static_cast<double>(length) + d);
     return static_cast<size_t>(std::min(d, static_cast<double>(length)));
 }
@@ -159,15 +160,17 @@ Value array_slice(Interpreter& in, const CallArgs& a)
 Value array_splice(Interpreter& in, const CallArgs& a)
 {
     auto* arr = as_array(a.this_obj);
-    if (!arr || a.size() == 0) return Value();
+    // An undefined start or count refuses the call, as a missing start does.
+    if (!arr || a.size() == 0 || a[0].is_undefined() || (a.size() > 1 && a[1].is_undefined())) return Value();
     size_t n = arr->length();
     size_t from = clamp_index(in, a[0], n, 0);
     size_t count = n - from;
     if (a.size() > 1) {
-        double c = in.to_number(a[1]);
-        // A negative count is refused: nothing is removed or inserted.
+        // The count is a 32-bit integer (NaN and Infinity are 0); a negative one is refused:
+        // nothing is removed or inserted.
+        int32_t c = to_int32(in.to_number(a[1]));
         if (c < 0) return Value();
-        count = std::isnan(c) ? 0 : static_cast<size_t>(std::min(c, static_cast<double>(n - from)));
+        count = std::min(static_cast<size_t>(c), n - from);
     }
     in.charge(n);
     ArrayObject* removed = in.new_array();
@@ -223,12 +226,9 @@ Value sort_with(Interpreter& in, ArrayObject* arr, uint32_t flags, FunctionObjec
         for (size_t f = 0; f < width; ++f) {
             const Value& x = keys[i * width + f];
             const Value& y = keys[j * width + f];
-            int c;
-            // Undefined sorts last, as Flash Player does without a compare function.
-            if (!compare && (x.is_undefined() || y.is_undefined()))
-                c = x.is_undefined() == y.is_undefined() ? 0 : x.is_undefined() ? 1 : -1;
-            else
-                c = compare_values(in, x, y, flags, compare);
+            // Undefined has no place of its own: it sorts as the text it converts to, which is
+            // empty before SWF 7.
+            int c = compare_values(in, x, y, flags, compare);
             if (c != 0) return (flags & Descending) ? c > 0 : c < 0;
         }
         equal_found = true;
@@ -254,8 +254,14 @@ Value array_sort(Interpreter& in, const CallArgs& a)
     if (!arr) return Value();
     FunctionObject* compare = dynamic_cast<FunctionObject*>(a[0].object());
     uint32_t flags = 0;
-    if (compare && a.size() > 1) flags = to_uint32(in.to_number(a[1]));
-    else if (!compare && a.size() > 0 && a[0].is_number()) flags = to_uint32(a[0].number());
+    if (compare && a.size() > 1) {
+        flags = to_uint32(in.to_number(a[1]));
+    } else if (!compare && a.size() > 0) {
+        // A first argument that is neither a compare function nor the flags sorts nothing: an
+        // object gives the array back as it is, anything else undefined.
+        if (!a[0].is_number()) return a[0].is_object() ? Value(arr) : Value();
+        flags = to_uint32(a[0].number());
+    }
     return sort_with(in, arr, flags, compare, nullptr);
 }
 
@@ -273,6 +279,29 @@ Value array_sort_on(Interpreter& in, const CallArgs& a)
     return sort_with(in, arr, flags, nullptr, &fields);
 }
 
+// A method that changes the array, made to work on any object as ECMA-262's generic methods
+// do: the object's length and indexed properties are read into an array, the method runs on
+// that, and what it leaves is written back.
+template <NativeFn Method>
+Value on_any_object(Interpreter& in, const CallArgs& a)
+{
+    Object* o = a.this_obj;
+    if (!o || as_array(o)) return Method(in, a);
+    size_t n = length_of(in, o);
+    in.charge(n);
+    ArrayObject* copy = in.new_array();
+    copy->set_length(n);
+    for (size_t i = 0; i < n; ++i)
+        if (Value v = in.get(o, std::to_string(i)); !v.is_undefined()) copy->set(i, v);
+    Value result = Method(in, CallArgs{copy, a.args, a.callee, false});
+    size_t m = copy->length();
+    in.charge(m);
+    for (size_t i = 0; i < m; ++i) in.set(o, std::to_string(i), copy->at(i));
+    for (size_t i = m; i < n; ++i) in.delete_property(o, std::to_string(i));
+    in.set(o, "length", static_cast<double>(m));
+    return result.object() == copy ? Value(o) : result;
+}
+
 }  // namespace
 
 void install_array_builtins(Interpreter& in)
@@ -281,17 +310,17 @@ void install_array_builtins(Interpreter& in)
     Object* proto = in.protos.array;
     FunctionObject* ctor = add_class(in, "Array", array_ctor, proto);
     in.protos.array_ctor = ctor;
-    add_method(in, proto, "push", array_push);
-    add_method(in, proto, "pop", array_pop);
-    add_method(in, proto, "shift", array_shift);
-    add_method(in, proto, "unshift", array_unshift);
+    add_method(in, proto, "push", on_any_object<array_push>);
+    add_method(in, proto, "pop", on_any_object<array_pop>);
+    add_method(in, proto, "shift", on_any_object<array_shift>);
+    add_method(in, proto, "unshift", on_any_object<array_unshift>);
     add_method(in, proto, "join", array_join);
     add_method(in, proto, "toString", array_to_string);
-    add_method(in, proto, "reverse", array_reverse);
+    add_method(in, proto, "reverse", on_any_object<array_reverse>);
     add_method(in, proto, "concat", array_concat);
     add_method(in, proto, "slice", array_slice);
-    add_method(in, proto, "splice", array_splice);
-    add_method(in, proto, "sort", array_sort);
+    add_method(in, proto, "splice", on_any_object<array_splice>);
+    add_method(in, proto, "sort", on_any_object<array_sort>);
     add_method(in, proto, "sortOn", array_sort_on);
     uint32_t constant = prop::DontEnum | prop::DontDelete | prop::ReadOnly;
     ctor->define("CASEINSENSITIVE", 1, constant);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "swf/core/avm1/frame.h"
 #include "swf/core/avm1/text.h"
@@ -261,54 +262,65 @@ Value math_random(Interpreter& in, const CallArgs& a)
 Value global_is_nan(Interpreter& in, const CallArgs& a) { return a.size() ? std::isnan(in.to_number(a[0])) : true; }
 Value global_is_finite(Interpreter& in, const CallArgs& a) { return a.size() ? std::isfinite(in.to_number(a[0])) : false; }
 
+// The number at the start of the text, after blanks: Flash Player reads digits and points
+// alike and keeps only the first point ("1.2.3" is 1.23, "." is 0); an exponent marker without
+// digits is left out.
 Value global_parse_float(Interpreter& in, const CallArgs& a)
 {
     std::string s = in.to_string(a[0]);
     size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
-    size_t j = i;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-    size_t digits = 0;
-    while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j, ++digits;
-    if (j < s.size() && s[j] == '.') {
-        ++j;
-        while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j, ++digits;
+    std::string number;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) number += s[i++];
+    auto digit = [&](size_t at) { return at < s.size() && std::isdigit(static_cast<unsigned char>(s[at])); };
+    std::string mantissa;
+    bool point = false;
+    size_t start = i;
+    for (; digit(i) || (i < s.size() && s[i] == '.'); ++i) {
+        if (s[i] == '.' && std::exchange(point, true)) continue;
+        mantissa += s[i];
     }
-    if (digits == 0) return kNaN;
-    if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
-        size_t k = j + 1;
+    if (i == start) return kNaN;
+    number += mantissa.find_first_of("0123456789") == std::string::npos ? "0" : mantissa;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t k = i + 1;
         if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
-        if (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) {
-            while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) ++k;
-            j = k;
-        }
+        size_t digits = k;
+        while (digit(k)) ++k;
+        if (k > digits) number += s.substr(i, k - i);
     }
-    return std::strtod(s.substr(i, j - i).c_str(), nullptr);
+    return std::strtod(number.c_str(), nullptr);
 }
 
+// The prefixes are read where the text starts, before any white space: "0x" makes it hex, a
+// leading "0" (after a sign) octal when every other character is an octal digit. After white
+// space or a sign, "0x" ends the number as NaN.
 Value global_parse_int(Interpreter& in, const CallArgs& a)
 {
     std::string s = in.to_string(a[0]);
     double radix_value = a.size() > 1 && !a[1].is_undefined() ? in.to_number(a[1]) : 0;
     if (std::isnan(radix_value)) return kNaN;
     int radix = to_int32(radix_value);
+    auto is_hex_prefix = [&](size_t at) {
+        return at + 1 < s.size() && s[at] == '0' && (s[at + 1] == 'x' || s[at + 1] == 'X');
+    };
     size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    if (radix == 0) {
-        if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-            radix = 16;
-            i += 2;
-        } else if (i + 1 < s.size() && s[i] == '0') {
-            radix = 8;
-        } else {
-            radix = 10;
-        }
-    } else if (radix == 16 && i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-        i += 2;
+    if (is_hex_prefix(0) && (radix == 0 || radix == 16)) {
+        radix = 16;
+        i = 2;
+    } else if (radix == 0) {
+        size_t first = !s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0;
+        bool octal = first < s.size() && s[first] == '0'
+            && std::all_of(s.begin() + static_cast<long>(first), s.end(), [](char c) { return c >= '0' && c <= '7'; });
+        radix = octal ? 8 : 10;
     }
     if (radix < 2 || radix > 36) return kNaN;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i++] == '-';
+        if (is_hex_prefix(i)) return kNaN;
+    }
     double v = 0;
     size_t digits = 0;
     for (; i < s.size(); ++i) {
@@ -396,19 +408,81 @@ Value global_clear_interval(Interpreter& in, const CallArgs& a)
     return Value();
 }
 
-// ASnative(table, index): a builtin by its number; undefined for tables this player lacks.
+// The builtin numbered `index` in `table`; undefined for tables and numbers this player lacks.
+Value native_function(Interpreter& in, int table, int index)
+{
+    NativeFn fn = in.native_at(table, index);
+    if (!fn) return Value();
+    return in.new_native(fn);
+}
+
+// ASnative(table, index)
 Value global_as_native(Interpreter& in, const CallArgs& a)
 {
-    int table = to_integer_clamped(in.to_number(a[0]));
-    int index = to_integer_clamped(in.to_number(a[1]));
-    const std::vector<NativeFn>& functions = in.native_table(table);
-    if (index < 0 || static_cast<size_t>(index) >= functions.size()) return Value();
-    return in.new_native(functions[static_cast<size_t>(index)]);
+    return native_function(in, to_integer_clamped(in.to_number(a[0])), to_integer_clamped(in.to_number(a[1])));
+}
+
+// The names of an ASSetNative list, in order, each with the flags its leading version digit
+// asks for ("6getDepth": seen from SWF 6 on).
+std::vector<std::pair<std::string, uint32_t>> native_names(const std::string& list)
+{
+    std::vector<std::pair<std::string, uint32_t>> names;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = std::min(list.find(',', start), list.size());
+        std::string name = list.substr(start, comma - start);
+        uint32_t flags = 0;
+        if (!name.empty() && name[0] >= '6' && name[0] <= '9') {
+            flags = name[0] == '6' ? prop::OnlySwf6Up : name[0] == '7' ? prop::OnlySwf7Up
+                : name[0] == '8' ? prop::OnlySwf8Up : prop::OnlySwf9Up;
+            name.erase(0, 1);
+        }
+        names.emplace_back(std::move(name), flags);
+        start = comma + 1;
+    }
+    return names;
+}
+
+// ASSetNative and ASSetNativeAccessor(object, table, "name,...", first): `install` gives each
+// name its builtins, counting on from number `first` of the table.
+template <typename Install>
+Value set_natives(Interpreter& in, const CallArgs& a, Install install)
+{
+    Object* obj = a[0].object();
+    if (!obj) return Value();
+    int table = to_integer_clamped(in.to_number(a[1]));
+    int index = a.size() > 3 ? to_integer_clamped(in.to_number(a[3])) : 0;
+    auto names = native_names(in.to_string(a[2]));
+    in.charge(names.size());
+    for (auto& [name, flags] : names) install(obj, table, index, name, flags);
+    return Value();
+}
+
+// Each name a member holding the next builtin.
+Value global_set_native(Interpreter& in, const CallArgs& a)
+{
+    return set_natives(in, a, [&](Object* obj, int table, int& index, const std::string& name, uint32_t flags) {
+        obj->define(name, native_function(in, table, index++), flags);
+    });
+}
+
+// Each name a property whose getter and setter are the next two builtins.
+Value global_set_native_accessor(Interpreter& in, const CallArgs& a)
+{
+    return set_natives(in, a, [&](Object* obj, int table, int& index, const std::string& name, uint32_t flags) {
+        auto* getter = dynamic_cast<FunctionObject*>(native_function(in, table, index++).object());
+        auto* setter = dynamic_cast<FunctionObject*>(native_function(in, table, index++).object());
+        if (!getter || name.empty()) return;
+        Property* p = in.find_own(obj, name);
+        if (!p) p = &obj->properties().add(name);
+        p->getter = getter;
+        p->setter = setter;
+        p->value = Value();
+        p->flags = flags;
+    });
 }
 
 Value global_get_version(Interpreter&, const CallArgs&) { return kPlayerVersion; }
-
-Value global_get_timer(Interpreter& in, const CallArgs&) { return std::floor(in.host().time_ms()); }
 
 }  // namespace
 
@@ -451,8 +525,8 @@ void install_number_builtins(Interpreter& in)
     number->define("MAX_VALUE", std::numeric_limits<double>::max(), constant);
     number->define("MIN_VALUE", std::numeric_limits<double>::denorm_min(), constant);
     number->define("NaN", kNaN, constant);
-    number->define("POSITIVE_INFINITY", std::numeric_limits<double>::infinity(), constant);
     number->define("NEGATIVE_INFINITY", -std::numeric_limits<double>::infinity(), constant);
+    number->define("POSITIVE_INFINITY", std::numeric_limits<double>::infinity(), constant);
 
     in.protos.boolean = in.new_object();
     add_class(in, "Boolean", boolean_ctor, in.protos.boolean);
@@ -514,8 +588,9 @@ void install_global_functions(Interpreter& in)
     add_method(in, g, "ASSetPropFlags", global_set_prop_flags);
     add_method(in, g, "setInterval", global_set_interval);
     add_method(in, g, "clearInterval", global_clear_interval);
-    add_method(in, g, "getTimer", global_get_timer);
     add_method(in, g, "ASnative", global_as_native);
+    add_method(in, g, "ASSetNative", global_set_native);
+    add_method(in, g, "ASSetNativeAccessor", global_set_native_accessor);
     add_method(in, g, "getVersion", global_get_version);
     g->define("NaN", kNaN, prop::DontEnum);
     g->define("Infinity", std::numeric_limits<double>::infinity(), prop::DontEnum);

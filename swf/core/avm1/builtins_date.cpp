@@ -1,6 +1,7 @@
 // Date: a time value in milliseconds since 1970 UTC, shown in the host's local time.
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "swf/core/avm1/frame.h"
 
@@ -115,35 +116,40 @@ Value date_get(Interpreter& in, const CallArgs& a)
     return Value();
 }
 
+// A time more than 100 million days from 1970 is no date (ECMA-262's TimeClip).
+double time_clip(double t) { return std::fabs(t) > 8.64e15 ? std::numeric_limits<double>::quiet_NaN() : t; }
+
+// The setters: the first field is required (missing, it makes the date invalid), the optional
+// ones that follow count only when given and not undefined. An invalid date stays invalid.
 template <bool Utc, int Field>
 Value date_set(Interpreter& in, const CallArgs& a)
 {
     PrimitiveObject* d = date_of(a);
     if (!d) return Value();
     double t = d->primitive.number();
-    if (Field == -1) {
-        d->primitive = in.to_number(a[0]);
-        return d->primitive;
-    }
-    if (std::isnan(t)) t = 0;
+    if (std::isnan(t) && Field != -1) return t;
+    // Undefined is no number here, though it converts to 0 before SWF 7.
+    double first = a.size() && !a[0].is_undefined() ? in.to_number(a[0]) : std::numeric_limits<double>::quiet_NaN();
     double offset = Utc ? 0 : local_offset(in, t);
     Parts p = split(t + offset);
-    if constexpr (Field == 8) {
+    if constexpr (Field == -1) {
+        d->primitive = time_clip(first);
+        return d->primitive;
+    } else if constexpr (Field == 8) {
         // setYear: years 0 to 99 are those of the 1900s.
-        if (a.size() > 0) {
-            p.year = in.to_number(a[0]);
-            if (p.year >= 0 && p.year < 100) p.year += 1900;
-        }
+        p.year = first;
+        if (p.year >= 0 && p.year < 100) p.year += 1900;
     } else {
         double* fields[] = {&p.year, &p.month, &p.day, &p.hours, &p.minutes, &p.seconds, &p.ms};
-        for (size_t i = 0; Field + i < 7 && i < a.size(); ++i) {
-            if (Field == 0 && i > 2) break;
-            if (Field == 3 && i > 3) break;
-            *fields[Field + i] = in.to_number(a[i]);
-        }
+        size_t last = Field == 0 ? 2 : Field == 3 ? 3 : 6 - Field;
+        // A month that is no number leaves the date as it was.
+        if (Field == 1 && std::isnan(first)) return t;
+        *fields[Field] = first;
+        for (size_t i = 1; Field + i < 7 && i <= last && i < a.size(); ++i)
+            if (!a[i].is_undefined()) *fields[Field + i] = in.to_number(a[i]);
     }
     double local = make_time(p);
-    d->primitive = Utc ? local : local - local_offset(in, local);
+    d->primitive = time_clip(Utc ? local : local - local_offset(in, local));
     return d->primitive;
 }
 

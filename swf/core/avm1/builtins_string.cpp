@@ -157,8 +157,8 @@ Value string_split(Interpreter& in, const CallArgs& a)
         return out;
     }
     std::string sep = a.size() == 0 || a[0].is_undefined() ? std::string(",") : in.to_string(a[0]);
-    // The limit is a count: its fraction is dropped.
-    double limit = a.size() > 1 && !a[1].is_undefined() ? std::trunc(in.to_number(a[1])) : 1e18;
+    // The limit is a 32-bit count (NaN and Infinity are 0); one below 1 gives no parts.
+    double limit = a.size() > 1 && !a[1].is_undefined() ? to_int32(in.to_number(a[1])) : 1e18;
     auto full = [&] { return static_cast<double>(out->length()) >= limit; };
     if (sep.empty() && old) {
         if (!full()) out->push(s);

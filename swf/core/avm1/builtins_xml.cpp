@@ -561,7 +561,6 @@ void install_xml_builtins(Interpreter& in)
     add_method(in, xml_proto, "onData", xml_on_data);
     xml_proto->define("ignoreWhite", false, prop::DontEnum);
     xml_proto->define("contentType", "application/x-www-form-urlencoded", prop::DontEnum);
-    xml_proto->define("loaded", Value(), prop::DontEnum);
     xml_proto->define("status", 0, prop::DontEnum);
 
     Object* vars_proto = in.new_object();
@@ -577,7 +576,6 @@ void install_xml_builtins(Interpreter& in)
     add_method(in, vars_proto, "onLoad", nothing);
     add_method(in, vars_proto, "onData", loadvars_on_data);
     vars_proto->define("contentType", "application/x-www-form-urlencoded", prop::DontEnum);
-    vars_proto->define("loaded", Value(), prop::DontEnum);
 }
 
 }  // namespace swf::avm1

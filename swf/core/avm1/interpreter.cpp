@@ -43,13 +43,14 @@ void Interpreter::install_builtins()
     install_local_connection_builtins(*this);
     install_error_builtins(*this);
     install_device_builtins(*this);
-    // Each built-in class, a function made by Function, has a hidden `constructor` of its own.
+    // Each built-in class, a function made by Function, has a hidden `constructor` of its own
+    // that a script may replace but not delete, as the classes' other built-in members.
     Property* function_class = global_->properties().find("Function", false);
     global_->properties().for_each([&](Property& g) {
         Object* c = g.value.object();
         if (function_class && c && c->object_class() == ObjectClass::Function && c->properties().find("prototype", false)
             && !c->properties().find("constructor", false))
-            c->define("constructor", function_class->value);
+            c->define("constructor", function_class->value, prop::DontEnum | prop::DontDelete);
     });
 }
 

@@ -220,6 +220,13 @@ public:
 
     // Builtins by number, for ASnative(table, index).
     std::vector<NativeFn>& native_table(int table) { return native_tables_[table]; }
+    // The builtin `index` of `table`, or nullptr: a lookup that makes no table.
+    NativeFn native_at(int table, int index) const
+    {
+        auto it = native_tables_.find(table);
+        if (it == native_tables_.end() || index < 0 || static_cast<size_t>(index) >= it->second.size()) return nullptr;
+        return it->second[static_cast<size_t>(index)];
+    }
 
 private:
     friend struct Executor;

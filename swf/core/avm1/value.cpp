@@ -53,6 +53,34 @@ double parse_decimal(std::string_view s)
     return std::strtod(copy.c_str(), nullptr);
 }
 
+// A whole text as Flash Player reads a decimal number: a mantissa that starts with a digit or a
+// point ("." alone is 0), then an exponent marker with an optional sign and digits, none of them
+// needed ("5e" is 5). Anything left over makes it NaN.
+double whole_decimal(std::string_view s)
+{
+    size_t i = 0;
+    std::string number;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) number += s[i++];
+    if (i >= s.size() || !(is_digit(s[i]) || s[i] == '.')) return kNaN;
+    size_t start = i;
+    while (i < s.size() && is_digit(s[i])) ++i;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && is_digit(s[i])) ++i;
+    }
+    std::string_view mantissa = s.substr(start, i - start);
+    number += mantissa.find_first_of("0123456789") == std::string_view::npos ? "0" : std::string(mantissa);
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t exponent = ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        size_t digits = i;
+        while (i < s.size() && is_digit(s[i])) ++i;
+        if (i > digits) number += "e" + std::string(s.substr(exponent, i - exponent));
+    }
+    if (i != s.size()) return kNaN;
+    return std::strtod(number.c_str(), nullptr);
+}
+
 }  // namespace
 
 bool Value::strict_equals(const Value& other) const
@@ -116,10 +144,7 @@ double string_to_number(std::string_view s, int version)
     }
     size_t i = 0;
     while (i < s.size() && is_space(s[i])) ++i;
-    std::string_view rest = s.substr(i);
-    size_t n = decimal_prefix(rest);
-    if (n == 0 || n != rest.size()) return kNaN;
-    return parse_decimal(rest);
+    return whole_decimal(s.substr(i));
 }
 
 std::string number_to_string(double d)
@@ -184,16 +209,18 @@ std::string number_to_string(double d)
 std::string number_to_radix_string(double d, int radix)
 {
     if (radix == 10 || radix < 2 || radix > 36) return number_to_string(d);
-    if (std::isnan(d)) return "NaN";
-    if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
-    int32_t i = to_int32(d);
-    bool negative = i < 0;
-    uint32_t u = negative ? 0u - static_cast<uint32_t>(i) : static_cast<uint32_t>(i);
+    // The digits of a 32-bit integer, made as Flash Player makes them: the sign is taken by
+    // negating, which leaves -2147483648 negative, so its digits come out as the characters
+    // '0' + digit of negative remainders (NaN and Infinity, which truncate to it, print so too).
+    int32_t n = to_int32_truncated(d);
+    bool negative = n < 0;
+    if (negative) n = static_cast<int32_t>(0u - static_cast<uint32_t>(n));
     std::string out;
     do {
-        out.insert(out.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[u % static_cast<uint32_t>(radix)]);
-        u /= static_cast<uint32_t>(radix);
-    } while (u != 0);
+        int digit = n % radix;
+        out.insert(out.begin(), static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10));
+        n /= radix;
+    } while (n != 0);
     if (negative) out.insert(out.begin(), '-');
     return out;
 }
@@ -231,6 +258,12 @@ int32_t to_integer_clamped(double d)
     if (std::isnan(d)) return 0;
     if (d >= 2147483647.0) return std::numeric_limits<int32_t>::max();
     if (d <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(d);
+}
+
+int32_t to_int32_truncated(double d)
+{
+    if (std::isnan(d) || d <= -2147483649.0 || d >= 2147483648.0) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(d);
 }
 

@@ -65,6 +65,9 @@ uint32_t to_uint32(double d);
 // Integer conversion used by most builtins' index arguments: NaN → 0, truncation towards zero,
 // clamped to the int32 range.
 int32_t to_integer_clamped(double d);
+// Integer conversion as the processor truncates: NaN and what lies outside the int32 range give
+// -2147483648 (new Array(n), Number.toString(radix)).
+int32_t to_int32_truncated(double d);
 
 std::string ascii_lower(std::string_view s);
 bool equals_ignore_case(std::string_view a, std::string_view b);

@@ -66,7 +66,11 @@ INSTANTIATE_TEST_SUITE_P(Values, StringToNumber, testing::Values(
     TextNumber{"0x10", 6, 16}, TextNumber{"0x1999999981ffffff", 6, -2113929217}, TextNumber{"0xhello", 6, kNaN},
     TextNumber{"+010", 6, 8}, TextNumber{"-010", 6, -8}, TextNumber{" 010", 6, 10},
     TextNumber{"037777777777", 6, -1}, TextNumber{"\t\r12", 6, 12}, TextNumber{"\r12\r", 6, kNaN},
-    TextNumber{"123e-1", 6, 12.3}, TextNumber{"Infinity", 6, kNaN}, TextNumber{"inf", 6, kNaN}));
+    TextNumber{"123e-1", 6, 12.3}, TextNumber{"Infinity", 6, kNaN}, TextNumber{"inf", 6, kNaN},
+    // A mantissa may be a point alone, an exponent marker may come without digits.
+    TextNumber{".", 6, 0}, TextNumber{"-.", 5, 0}, TextNumber{"1e", 6, 1}, TextNumber{"5e-", 5, 5},
+    TextNumber{".5E", 6, 0.5}, TextNumber{".e1", 6, 0}, TextNumber{"e5", 6, kNaN}, TextNumber{"-", 6, kNaN},
+    TextNumber{"1ee", 6, kNaN}, TextNumber{"1e 5", 6, kNaN}));
 
 TEST(ToBoolean, StringsAreNumbersBeforeSwf7)
 {

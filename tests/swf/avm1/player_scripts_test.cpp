@@ -350,7 +350,7 @@ TEST(PlayerClock, IntervalsAndGetTimerFollowTheFrames)
 {
     MovieBuilder m({.frame_rate = 10});
     Asm every;
-    every.push("frame ").push({0, "getTimer"}).op(ActionCode::CallFunction).op(ActionCode::Add2).trace();
+    every.push("frame ").op(ActionCode::GetTime).op(ActionCode::Add2).trace();
     Asm tick;
     tick.push("calls").get_variable().op(ActionCode::Increment).store_register(0).push("calls").op(ActionCode::StackSwap).set_variable();
     tick.push("interval ").push(V::reg(0)).op(ActionCode::Add2).trace();

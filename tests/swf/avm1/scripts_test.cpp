@@ -1,5 +1,6 @@
 // Small scripts assembled with the writer, run by the interpreter, judged by what they trace.
 #include <functional>
+#include <limits>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -146,6 +147,118 @@ const ScriptCase kCases[] = {
          a.push({2, "11", 2, "parseInt"}).op(ActionCode::CallFunction).trace();
      },
      "NaN\n11\n3\n"},
+    // "0x" counts only at the very start, "0" makes octal only when all that follows is octal,
+    // and a sign before "0x" gives NaN.
+    {"ParseIntReadsItsPrefixesWhereTheTextStarts", 6,
+     [](Asm& a) {
+         for (const char* text : {"0x-10", " 0x10", "-0x10", "+0x1A", "-012", " 012", "\t012", "  -012", "-09",
+                                  "0128", "012.5", "-0", "0x"})
+             a.push({text, 1, "parseInt"}).op(ActionCode::CallFunction).trace();
+         a.push({16, "-0x10", 2, "parseInt"}).op(ActionCode::CallFunction).trace();
+         a.push({16, "0x1A", 2, "parseInt"}).op(ActionCode::CallFunction).trace();
+     },
+     "-16\n0\nNaN\nNaN\n-10\n12\n12\n-12\n-9\n128\n12\n0\nNaN\nNaN\n26\n"},
+    // parseFloat reads digits and points alike and keeps the first point; a point alone is 0
+    // and an exponent marker without digits is left out.
+    {"ParseFloatKeepsTheFirstPointOfItsDigits", 6,
+     [](Asm& a) {
+         for (const char* text : {"1.2.3", ".5.5", ".", " -.e1", "5e", "2.5e-1x", "e1", "-"})
+             a.push({text, 1, "parseFloat"}).op(ActionCode::CallFunction).trace();
+     },
+     "1.23\n0.55\n0\n0\n5\n0.25\nNaN\nNaN\n"},
+    // Without a compare function undefined sorts as the empty text it converts to.
+    {"DefaultSortPutsUndefinedWithTheEmptyText", 6,
+     [](Asm& a) {
+         a.push({"0", "\t7", "b", V::undefined(), "", 5}).op(ActionCode::InitArray).store_register(1).pop();
+         a.push({0, V::reg(1), "sort"}).op(ActionCode::CallMethod).pop();
+         a.push({"|", 1, V::reg(1), "join"}).op(ActionCode::CallMethod).trace();
+     },
+     "||\t7|0|b\n"},
+    // new Array(n) truncates n to 32 bits; a negative length stays, on an array with no elements.
+    {"ArrayOfACountTakesItAsA32BitLength", 6,
+     [](Asm& a) {
+         for (V n : {V(2.5), V(-1), V(1e10)}) a.push({n, 1, "Array"}).op(ActionCode::NewObject).push("length").op(ActionCode::GetMember).trace();
+         a.push("NaN").get_variable().push({1, "Array"}).op(ActionCode::NewObject).push("length").op(ActionCode::GetMember).trace();
+     },
+     "2\n-1\n-2147483648\n-2147483648\n"},
+    // slice and splice take their indices and count as 32-bit integers (Infinity is 0), and an
+    // undefined start or count refuses a splice.
+    {"SliceAndSpliceTakeIndicesAs32BitIntegers", 6,
+     [](Asm& a) {
+         auto on_fresh = [&](std::vector<V> args, const char* method) {
+             a.push({3, 2, 1, 3}).op(ActionCode::InitArray).store_register(2).pop();
+             for (auto it = args.rbegin(); it != args.rend(); ++it) a.push(*it);
+             a.push({static_cast<int>(args.size()), V::reg(2), method}).op(ActionCode::CallMethod).trace();
+             a.push(V::reg(2)).trace();
+         };
+         const double inf = std::numeric_limits<double>::infinity();
+         on_fresh({0, inf}, "slice");
+         on_fresh({4294967297.0, -1}, "slice");
+         on_fresh({1, inf}, "splice");
+         on_fresh({0, 4294967297.0}, "splice");
+         on_fresh({1, V::undefined(), "a"}, "splice");
+     },
+     "\n1,2,3\n2\n1,2,3\n\n1,2,3\n1\n2,3\nundefined\n1,2,3\n"},
+    // sort with a first argument that is neither a compare function nor flags sorts nothing.
+    {"SortWithNeitherACompareFunctionNorFlagsSortsNothing", 6,
+     [](Asm& a) {
+         for (V arg : {V::undefined(), V("2"), V::null()}) {
+             a.push({"a", "b", 2}).op(ActionCode::InitArray).store_register(2).pop();
+             a.push({arg, 1, V::reg(2), "sort"}).op(ActionCode::CallMethod).trace();
+             a.push(V::reg(2)).trace();
+         }
+         a.push(0).op(ActionCode::InitObject).push({1, V::reg(2), "sort"}).op(ActionCode::CallMethod).trace();
+     },
+     "undefined\nb,a\nundefined\nb,a\nundefined\nb,a\nb,a\n"},
+    // split's limit is a 32-bit count; one below 1 (NaN, Infinity, -1) gives no parts.
+    {"SplitLimitIsA32BitCount", 6,
+     [](Asm& a) {
+         for (V limit : {V(std::numeric_limits<double>::quiet_NaN()), V(4294967297.0), V(-1), V(2.5), V::undefined()})
+             a.push({limit, ",", 2, "a,b,c", "split"}).op(ActionCode::CallMethod).push("length").op(ActionCode::GetMember).trace();
+     },
+     "0\n1\n0\n2\n3\n"},
+    // Number.toString(radix) writes a 32-bit integer; NaN, Infinity and what is out of range
+    // truncate to -2147483648, whose digits come out as characters below '0'.
+    {"RadixDigitsOfTheSmallestIntegerAreWrittenAsFlashPlayerWritesThem", 6,
+     [](Asm& a) {
+         const std::pair<V, int> cases[] = {{V(std::numeric_limits<double>::quiet_NaN()), 2},
+             {V(std::numeric_limits<double>::infinity()), 8}, {V(1e10), 16}, {V(255), 16}, {V(-7.5), 2}};
+         for (const auto& [n, radix] : cases)
+             a.push({radix, 1, n, 1, "Number"}).op(ActionCode::NewObject).push("toString").op(ActionCode::CallMethod).trace();
+     },
+     "-/0000000000000000000000000000000\n-.0000000000\n-(0000000\nff\n-111\n"},
+    // The methods that change an array work on any object through its length and indexed
+    // properties, as ECMA-262's generic methods do.
+    {"ArrayMethodsWorkOnAnyObjectThroughItsLength", 6,
+     [](Asm& a) {
+         a.push(0).op(ActionCode::InitObject).store_register(1).pop();
+         auto array_call = [&](const char* method, std::vector<V> values) {
+             for (auto it = values.rbegin(); it != values.rend(); ++it) a.push(*it);
+             a.push(V::reg(1)).push(static_cast<int>(values.size()) + 1).push("Array").get_variable();
+             a.push("prototype").op(ActionCode::GetMember).push(method).op(ActionCode::GetMember);
+             a.push("call").op(ActionCode::CallMethod).trace();
+         };
+         array_call("push", {});
+         array_call("push", {"x", "y", "z"});
+         array_call("pop", {});
+         array_call("reverse", {});
+         for (const char* name : {"length", "0", "1", "2"}) a.push({V::reg(1), name}).op(ActionCode::GetMember).trace();
+     },
+     "0\n3\nz\n[object Object]\n2\ny\nx\nundefined\n"},
+    // ASSetNative and ASSetNativeAccessor give an object builtins by their numbers (a leading 6:
+    // seen from SWF 6 on); getTimer is an action, no global function.
+    {"AsSetNativeNamesBuiltinsByNumber", 6,
+     [](Asm& a) {
+         a.push(0).op(ActionCode::InitObject).store_register(1).pop();
+         a.push({0, "abs,6min", 200, V::reg(1), 4, "ASSetNative"}).op(ActionCode::CallFunction).pop();
+         a.push({-3, 1, V::reg(1), "abs"}).op(ActionCode::CallMethod).trace();
+         a.push({2, 1, 2, V::reg(1), "min"}).op(ActionCode::CallMethod).trace();
+         a.push({10, "size", 200, V::reg(1), 4, "ASSetNativeAccessor"}).op(ActionCode::CallFunction).pop();
+         a.push({V::reg(1), "size"}).op(ActionCode::GetMember).trace();  // round(), with no number
+         for (const char* name : {"ASSetNative", "ASSetNativeAccessor", "getVersion", "getTimer"})
+             a.push(name).get_variable().op(ActionCode::TypeOf).trace();
+     },
+     "3\n1\nNaN\nfunction\nfunction\nfunction\nundefined\n"},
     {"DatesFromFieldsKeepTheirMonthAndWeekday", 6,
      [](Asm& a) {
          // The recording host's local time is UTC.
@@ -157,6 +270,27 @@ const ScriptCase kCases[] = {
      },
      "Sat Jan 15 00:00:00 GMT+0000 2005\n0\nSun Feb 29 00:00:00 GMT+0000 2004\n1\n"
      "Fri Dec 31 00:00:00 GMT+0000 1999\n11\n0\n"},
+    // Date setters: a missing or undefined first field makes the date invalid (a month that is
+    // no number leaves the date), later undefined fields count as not given, an invalid date
+    // stays invalid, and a time beyond 100 million days is none.
+    {"DateSettersNeedTheirFirstFieldAndKeepTimesInRange", 6,
+     [](Asm& a) {
+         auto set_on = [&](V start, const char* method, std::vector<V> values) {
+             a.push({start, 1, "Date"}).op(ActionCode::NewObject).store_register(1).pop();
+             for (auto it = values.rbegin(); it != values.rend(); ++it) a.push(*it);
+             a.push({static_cast<int>(values.size()), V::reg(1), method}).op(ActionCode::CallMethod).trace();
+         };
+         const V invalid(std::numeric_limits<double>::quiet_NaN());
+         set_on(0, "setDate", {});
+         set_on(0, "setHours", {V::undefined()});
+         set_on(0, "setMonth", {"x", 5});
+         set_on(0, "setHours", {2, 1, V::undefined()});
+         set_on(invalid, "setFullYear", {2000});
+         set_on(0, "setFullYear", {300000});
+         set_on(0, "setTime", {8.64e15});
+         set_on(0, "setTime", {8.64e15 + 1});
+     },
+     "NaN\nNaN\n0\n7260000\nNaN\nNaN\n8.64e+15\nNaN\n"},
     {"TypeOf", 6,
      [](Asm& a) {
          for (V v : {V(1), V("s"), V(true), V::null(), V::undefined()}) a.push(v).op(ActionCode::TypeOf).trace();
@@ -595,7 +729,7 @@ const ScriptCase kCases[] = {
          a.push({"o", 0}).op(ActionCode::InitObject).set_variable();
          const std::pair<const char*, const char*> members[] = {
              {"Number.prototype", "valueOf"}, {"Array.prototype", "constructor"}, {"Object.prototype", "toString"},
-             {"Math", "floor"}, {"Math", "PI"}, {"o", "mine"}};
+             {"Math", "floor"}, {"Math", "PI"}, {"Number", "constructor"}, {"o", "mine"}};
          for (const auto& [holder, name] : members) {
              std::string h = holder;
              auto holder_value = [h](Asm& b) {
@@ -613,7 +747,7 @@ const ScriptCase kCases[] = {
              a.push(name).op(ActionCode::GetMember).op(ActionCode::TypeOf).trace();
          }
      },
-     "number\nnumber\nnumber\nnumber\nnumber\nnumber\nfunction\nfunction\nnumber\nnumber\nnumber\nundefined\n"},
+     "number\nnumber\nnumber\nnumber\nnumber\nnumber\nfunction\nfunction\nnumber\nnumber\nnumber\nnumber\nnumber\nundefined\n"},
     // The toString and valueOf of String, Number and Boolean answer only for their own kind of
     // object: called on anything else they give undefined.
     {"PrimitiveMethodsAnswerOnlyTheirOwnKind", 6,
