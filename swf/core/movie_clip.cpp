@@ -331,10 +331,9 @@ void MovieClip::make_wanted(const State& state, const std::function<bool(const P
 
 void MovieClip::move_to_frame(int frame, bool run_actions)
 {
-    if (frame == m_frame + 1 && frame > 0 && run_actions) {
-        step_to(frame);
-        return;
-    }
+    // A goto to the next frame is a goto like any other: that frame's script runs before the
+    // first frames of the clips it places, whatever the order of its tags.
+    bool next = frame == m_frame + 1 && frame > 0;
     State state;
     int from;
     if (frame < m_frame || frame == 0) {
@@ -353,7 +352,7 @@ void MovieClip::move_to_frame(int frame, bool run_actions)
         apply_frame(state, f, f == frame ? &actions : nullptr, f == frame ? &init_actions : nullptr);
     }
     m_frame = frame;
-    player().sound_events().frame_entered(*this, *m_timeline, frame, true);
+    player().sound_events().frame_entered(*this, *m_timeline, frame, !next);
     // Objects taken away earlier in this frame that the new frame holds stay, and hear
     // unload again before the frame's actions.
     for (const auto& [depth, child] : m_children)

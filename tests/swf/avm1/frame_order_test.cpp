@@ -158,6 +158,16 @@ const MovieCase kOrder[] = {
          m.actions(go).show_frame().show_frame().place(child, 1).actions(target).show_frame();
      },
      1, "target\nchild\n"},
+    // The next frame too, although its tags place the clip before its script.
+    {"NextFrameRunsTheFramesScriptBeforeTheClipsItMakes",
+     [](MovieBuilder& m) {
+         std::uint16_t child = talking_sprite(m, "child");
+         Asm go, target;
+         go.next_frame();
+         say(target, "target").stop();
+         m.actions(go).show_frame().place(child, 1).actions(target).show_frame();
+     },
+     1, "target\nchild\n"},
     {"NewerClipsPlayFirstAndTheRootLast",
      [](MovieBuilder& m) {
          std::uint16_t clip = two_frame_sprite(m);
