@@ -80,9 +80,13 @@ void MovieClip::apply_frame(State& state, int frame, std::vector<Bytes>* actions
                 break; // the depth is taken: the placement is ignored
             bool made = it == state.end();
             if (made) {
-                if (!replace || place.move)
-                    break; // moving nothing, even with a character named
+                // Moving nothing does nothing, but a move that names a character places it
+                // here: a goto rebuilds the frame as the tags describe it (played in order, the
+                // same move finds no object and makes none, see place()).
+                if (!replace)
+                    break;
                 it = state.emplace(place.depth, Placement{}).first;
+                it->second.made = true;
             } else if (replace && place.character != it->second.character) {
                 if (keeps_its_character(it->second.character))
                     replace = false;
@@ -276,12 +280,13 @@ void MovieClip::step_to(int frame)
     }
 }
 
-void MovieClip::remove_unwanted(const State& state)
+void MovieClip::remove_unwanted(const State& state, bool forward)
 {
     for (auto it = m_children.begin(); it != m_children.end();) {
         DisplayObject& child = *it->second;
         auto wanted = state.find(it->first);
-        bool wanted_here = wanted != state.end() && wanted->second.character == child.character_id;
+        bool wanted_here = wanted != state.end() && wanted->second.character == child.character_id
+                           && !(forward && wanted->second.made);
         bool keep = child.placed_by_script || wanted_here || (wanted == state.end() && player().linger(child));
         if (keep) {
             ++it;
@@ -320,9 +325,7 @@ void MovieClip::make_wanted(const State& state, const std::function<bool(const P
             child->color_transform = p.color_transform;
         }
         child->ratio = p.ratio;
-        if (!p.name.empty())
-            child->name = p.name;
-        child->clip_depth = p.clip_depth;
+        child->clip_depth = p.clip_depth; // an object kept keeps its name, as after a move
     }
     for (std::uint64_t id : created)
         if (DisplayObject* o = player().find(id))
@@ -342,6 +345,7 @@ void MovieClip::move_to_frame(int frame, bool run_actions)
         state = snapshot();
         from = m_frame + 1;
     }
+    bool forward = from > 0;
     std::vector<Bytes> actions, init_actions;
     for (int f = from; f <= frame; ++f) {
         // What a frame imports is there before the frame places it (once per file).
@@ -356,12 +360,13 @@ void MovieClip::move_to_frame(int frame, bool run_actions)
     // Objects taken away earlier in this frame that the new frame holds stay, and hear
     // unload again before the frame's actions.
     for (const auto& [depth, child] : m_children)
-        if (auto wanted = state.find(depth); child->lingering && wanted != state.end() && wanted->second.character == child->character_id)
+        if (auto wanted = state.find(depth); child->lingering && wanted != state.end() && wanted->second.character == child->character_id
+                                             && !(forward && wanted->second.made))
             player().placed_again(*child);
     // What the new frame no longer holds leaves first, so its unload events come before the
     // frame's actions; what the frames on the way placed is made next; the frame's actions
     // are queued before the first frames of the objects the new frame places itself.
-    remove_unwanted(state);
+    remove_unwanted(state, forward);
     for (Bytes body : init_actions)
         player().queue_init_action(*this, Tag{static_cast<std::uint16_t>(TagCode::DoInitAction), body});
     make_wanted(state, [frame](const Placement& p) { return p.frame < frame; });
