@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "swf/core/button_instance.h"
 #include "swf/core/player.h"
@@ -47,8 +48,8 @@ MovieClip::State MovieClip::snapshot() const
 {
     State state;
     for (const auto& [depth, child] : m_children) {
-        if (child->placed_by_script)
-            continue;
+        if (child->placed_by_script || child->lingering)
+            continue; // a script's object, or one the timeline already took away
         Placement p;
         p.character = child->character_id;
         p.matrix = child->matrix;
@@ -308,6 +309,11 @@ void MovieClip::make_wanted(const State& state, const std::function<bool(const P
         DisplayObject* child = child_at_depth(depth);
         if (child && child->placed_by_script)
             continue; // a script's object holds the depth
+        if (child && child->lingering) {
+            // The timeline took it away in this tick: the placement makes a new one.
+            remove_child(depth);
+            child = nullptr;
+        }
         if (!child) {
             std::unique_ptr<DisplayObject> made = player().instantiate(p.character, *this);
             if (!made)
@@ -346,7 +352,12 @@ void MovieClip::move_to_frame(int frame, bool run_actions)
         from = m_frame + 1;
     }
     bool forward = from > 0;
+    auto holds = [&state](const DisplayObject& child) {
+        auto wanted = state.find(child.depth);
+        return wanted != state.end() && wanted->second.character == child.character_id;
+    };
     std::vector<Bytes> actions, init_actions;
+    std::set<std::uint64_t> passed; // objects taken away in this tick that a frame on the way back placed
     for (int f = from; f <= frame; ++f) {
         // What a frame imports is there before the frame places it (once per file).
         if (f < frame_count())
@@ -354,15 +365,19 @@ void MovieClip::move_to_frame(int frame, bool run_actions)
                 if (tag.code == std::uint16_t(TagCode::ImportAssets) || tag.code == std::uint16_t(TagCode::ImportAssets2))
                     player().import_assets(*this, tag);
         apply_frame(state, f, f == frame ? &actions : nullptr, f == frame ? &init_actions : nullptr);
+        if (!forward)
+            for (const auto& [depth, child] : m_children)
+                if (child->lingering && holds(*child))
+                    passed.insert(child->id());
     }
     m_frame = frame;
     player().sound_events().frame_entered(*this, *m_timeline, frame, !next);
-    // Objects taken away earlier in this frame that the new frame holds stay, and hear
-    // unload again before the frame's actions.
+    // Objects taken away earlier in this frame that a frame on the way back placed hear unload
+    // again before the frame's actions, and stay if the new frame holds them. (Going forward,
+    // what the frames on the way place is new.)
     for (const auto& [depth, child] : m_children)
-        if (auto wanted = state.find(depth); child->lingering && wanted != state.end() && wanted->second.character == child->character_id
-                                             && !(forward && wanted->second.made))
-            player().placed_again(*child);
+        if (passed.count(child->id()))
+            player().placed_again(*child, holds(*child));
     // What the new frame no longer holds leaves first, so its unload events come before the
     // frame's actions; what the frames on the way placed is made next; the frame's actions
     // are queued before the first frames of the objects the new frame places itself.

@@ -321,9 +321,10 @@ bool Player::linger(DisplayObject& object)
     return true;
 }
 
-void Player::placed_again(DisplayObject& object)
+void Player::placed_again(DisplayObject& object, bool holds)
 {
-    object.lingering = false;
+    if (holds)
+        object.lingering = false;
     queue_unload_events(object);
 }
 

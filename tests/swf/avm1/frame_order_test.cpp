@@ -318,6 +318,23 @@ const MovieCase kOrder[] = {
          remove_in_second_frame(m, talking_sprite(m, "child"), {{swf::ClipLoad, load}, {swf::ClipUnload, unload}}, back);
      },
      3, "load c\nchild\nf1 movieclip\nunload c\nf2 movieclip\nc\nunload c\nf1 movieclip\n"},
+    // Forward, the lingering clip stays away; going back through the frame that placed it, it
+    // hears unload once more and stays away if the new frame lacks it.
+    {"AGotoForwardLeavesTheLingeringClipAwayAndOneBackThroughItsFrameUnloadsItAgain",
+     [](MovieBuilder& m) {
+         Asm load, unload, f1, f2, f3;
+         say_name(load, "load ");
+         say_name(unload, "unload ");
+         say(f1, "f1");
+         say(f2, "f2").goto_frame(2);
+         say_type(f3, "f3 ", "c");
+         auto done = f3.new_label();
+         f3.push("back").get_variable().if_true(done).push("back").push(1).set_variable().prev_frame();
+         f3.bind(done).stop();
+         m.tag(TagCode::PlaceObject2, place_with_events(1, talking_sprite(m, "child"), "c", {{swf::ClipLoad, load}, {swf::ClipUnload, unload}}));
+         m.actions(f1).show_frame().remove(1).actions(f2).show_frame().actions(f3).show_frame();
+     },
+     2, "load c\nchild\nf1\nunload c\nf2\nf3 movieclip\nunload c\nf2\nf3 movieclip\n"},
     // call() runs a frame's actions at once, on the timeline that frame belongs to, and
     // nothing else of the frame.
     {"CallRunsAFramesActionsAtOnceOnItsOwnTimeline",
