@@ -283,20 +283,19 @@ void MovieClip::step_to(int frame)
 
 void MovieClip::remove_unwanted(const State& state, bool forward)
 {
-    for (auto it = m_children.begin(); it != m_children.end();) {
-        DisplayObject& child = *it->second;
-        auto wanted = state.find(it->first);
-        bool wanted_here = wanted != state.end() && wanted->second.character == child.character_id
+    std::vector<std::uint64_t> ids; // a child that lingers moves to another depth: walk a copy
+    for (const auto& [depth, child] : m_children)
+        ids.push_back(child->id());
+    for (std::uint64_t id : ids) {
+        DisplayObject* child = player().find(id);
+        if (!child || child->parent() != this || child->lingering)
+            continue;
+        auto wanted = state.find(child->depth);
+        bool wanted_here = wanted != state.end() && wanted->second.character == child->character_id
                            && !(forward && wanted->second.made);
-        bool keep = child.placed_by_script || wanted_here || (wanted == state.end() && player().linger(child));
-        if (keep) {
-            ++it;
-        } else {
-            auto next = std::next(it);
-            int next_depth = next == m_children.end() ? -1 : next->first;
-            drop_child(it);
-            it = next_depth < 0 ? m_children.end() : m_children.lower_bound(next_depth);
-        }
+        bool keep = child->placed_by_script || wanted_here || (wanted == state.end() && player().linger(*child));
+        if (!keep)
+            remove_child(child->depth);
     }
 }
 
@@ -353,7 +352,7 @@ void MovieClip::move_to_frame(int frame, bool run_actions)
     }
     bool forward = from > 0;
     auto holds = [&state](const DisplayObject& child) {
-        auto wanted = state.find(child.depth);
+        auto wanted = state.find(child.lingering ? removed_depth(child.depth) : child.depth);
         return wanted != state.end() && wanted->second.character == child.character_id;
     };
     std::vector<Bytes> actions, init_actions;
@@ -375,9 +374,18 @@ void MovieClip::move_to_frame(int frame, bool run_actions)
     // Objects taken away earlier in this frame that a frame on the way back placed hear unload
     // again before the frame's actions, and stay if the new frame holds them. (Going forward,
     // what the frames on the way place is new.)
+    std::vector<DisplayObject*> again;
     for (const auto& [depth, child] : m_children)
         if (passed.count(child->id()))
-            player().placed_again(*child, holds(*child));
+            again.push_back(child.get());
+    for (DisplayObject* child : again) {
+        // Held, it goes back to its own depth (unless a new object took it meanwhile).
+        int home = removed_depth(child->depth);
+        bool stays = holds(*child) && !child_at_depth(home);
+        if (stays)
+            insert_child(detach_child(child->depth), home);
+        player().placed_again(*child, stays);
+    }
     // What the new frame no longer holds leaves first, so its unload events come before the
     // frame's actions; what the frames on the way placed is made next; the frame's actions
     // are queued before the first frames of the objects the new frame places itself.
@@ -533,6 +541,18 @@ void MovieClip::swap_child_depth(int from, int to)
     }
     moving->placed_by_script = true;
     insert_child(std::move(moving), to);
+}
+
+bool MovieClip::park_removed_child(int from)
+{
+    int to = removed_depth(from);
+    if (child_at_depth(to))
+        return false;
+    if (std::unique_ptr<DisplayObject> moving = detach_child(from)) {
+        insert_child(std::move(moving), to);
+        return true;
+    }
+    return false;
 }
 
 void MovieClip::replace_movie(std::shared_ptr<const Library> movie)

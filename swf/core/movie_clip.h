@@ -49,6 +49,12 @@ public:
     void remove_from_parent();
     // Moves a child to another depth, swapping with whatever is there.
     void swap_child_depth(int from, int to);
+    // Where a child taken away while its unload handlers are pending waits for the end of the
+    // tick: depth -32769 - depth as scripts count depths, below every depth a movie can use,
+    // so that its own depth is free at once.
+    static int removed_depth(int depth) { return -1 - depth; }
+    // Moves the child at `depth` to removed_depth(depth) (false if that depth is taken).
+    bool park_removed_child(int depth);
 
     // Replaces the timeline and the library with a loaded movie's, as loadMovie into a clip
     // does: the children go, the first frame is entered. Keeps the library alive.

@@ -318,6 +318,26 @@ const MovieCase kOrder[] = {
          remove_in_second_frame(m, talking_sprite(m, "child"), {{swf::ClipLoad, load}, {swf::ClipUnload, unload}}, back);
      },
      3, "load c\nchild\nf1 movieclip\nunload c\nf2 movieclip\nc\nunload c\nf1 movieclip\n"},
+    // A clip taken away while its unload handler waits moves to depth -32769 - depth, freeing
+    // its own; a script may move it back to a depth it can remove, and removing it there
+    // makes it hear unload again, after the script.
+    {"ARemovedClipWaitsBelowEveryDepthForItsUnload",
+     [](MovieBuilder& m) {
+         Asm unload, f2;
+         unload.push("unload ").push(0).push("this").get_variable().push("getDepth").op(ActionCode::CallMethod);
+         unload.op(ActionCode::Add2).trace();
+         auto depth = [](Asm& a) {
+             a.push(0).push("c").get_variable().push("getDepth").op(ActionCode::CallMethod).trace();
+         };
+         depth(f2);
+         f2.push(2).push(1).push("c").get_variable().push("swapDepths").op(ActionCode::CallMethod).pop();
+         f2.push(0).push("c").get_variable().push("removeMovieClip").op(ActionCode::CallMethod).pop();
+         depth(f2);
+         say(f2, "end").stop();
+         m.tag(TagCode::PlaceObject2, place_with_events(1, talking_sprite(m, "child"), "c", {{swf::ClipUnload, unload}}));
+         m.show_frame().remove(1).actions(f2).show_frame();
+     },
+     2, "child\nunload -16386\n-16386\n-32771\nend\nunload -32771\n"},
     // Forward, the lingering clip stays away; going back through the frame that placed it, it
     // hears unload once more and stays away if the new frame lacks it.
     {"AGotoForwardLeavesTheLingeringClipAwayAndOneBackThroughItsFrameUnloadsItAgain",
