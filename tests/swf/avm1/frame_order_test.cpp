@@ -542,6 +542,7 @@ const MovieCase kOrder[] = {
      "after dup 2\nonClipEvent(load) dp2\nonLoad \nIn frame 1 dp2\nonClipEvent(load) 8\nonLoad \nIn frame 1 8\n"},
     // call("path:frame"): the path before the last colon names the timeline, in either syntax;
     // an empty frame after it names none.
+    // The frame follows the last colon; colons before it separate clips as slashes do.
     {"CallFindsTheTimelineBeforeTheColon",
      [](MovieBuilder& m) {
          SpriteBuilder child;
@@ -551,7 +552,7 @@ const MovieCase kOrder[] = {
          child.actions(c1).show_frame().actions(c2).show_frame();
          std::uint16_t c = m.sprite(child);
          Asm f1, f2, f3;
-         for (std::string frame : {"_root:2", "_level0:2", "_root:three", "/:2", ":2", "_root.c:2", "_root/c:2", "c:", "_root:"}) {
+         for (std::string frame : {"_root:2", "_level0:2", "_root:three", "/:2", ":2", "_root.c:2", "_root/c:2", "_root:c:2", ":c:2", "_root:c", "c:", "_root:"}) {
              f1.push("call " + frame).trace();
              f1.push(frame).op(ActionCode::Call, std::vector<std::uint8_t>{});
          }
@@ -567,7 +568,8 @@ const MovieCase kOrder[] = {
      },
      2,
      "call _root:2\nf2 _level0\ncall _level0:2\nf2 _level0\ncall _root:three\nf3 _level0\ncall /:2\nf2 _level0\n"
-     "call :2\nf2 _level0\ncall _root.c:2\nc2 c\ncall _root/c:2\nc2 c\ncall c:\ncall _root:\nafter\n"},
+     "call :2\nf2 _level0\ncall _root.c:2\nc2 c\ncall _root/c:2\nc2 c\ncall _root:c:2\nc2 c\ncall :c:2\nc2 c\n"
+     "call _root:c\ncall c:\ncall _root:\nafter\n"},
     // _root and _parent came with SWF 5: in a SWF 4 movie they name nothing, in paths, call()
     // and goto alike, while "/", ".." and _levelN still work.
     {"Swf4PathsKnowNoRootOrParent",
