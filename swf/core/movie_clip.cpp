@@ -181,12 +181,6 @@ void MovieClip::place(const PlaceObject& place)
 {
     auto it = m_children.find(place.depth);
     DisplayObject* existing = it == m_children.end() ? nullptr : it->second.get();
-    if (existing && existing->lingering) {
-        // A placement on the depth of an object taken away in this frame makes a new one.
-        drop_child(it);
-        it = m_children.end();
-        existing = nullptr;
-    }
     if (existing && existing->placed_by_script)
         return; // a script's object holds the depth
     if (existing && !place.move)
@@ -308,11 +302,6 @@ void MovieClip::make_wanted(const State& state, const std::function<bool(const P
         DisplayObject* child = child_at_depth(depth);
         if (child && child->placed_by_script)
             continue; // a script's object holds the depth
-        if (child && child->lingering) {
-            // The timeline took it away in this tick: the placement makes a new one.
-            remove_child(depth);
-            child = nullptr;
-        }
         if (!child) {
             std::unique_ptr<DisplayObject> made = player().instantiate(p.character, *this);
             if (!made)
