@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "swf/core/button_instance.h"
 #include "swf/core/player.h"
@@ -47,8 +48,8 @@ MovieClip::State MovieClip::snapshot() const
 {
     State state;
     for (const auto& [depth, child] : m_children) {
-        if (child->placed_by_script)
-            continue;
+        if (child->placed_by_script || child->lingering)
+            continue; // a script's object, or one the timeline already took away
         Placement p;
         p.character = child->character_id;
         p.matrix = child->matrix;
@@ -80,9 +81,13 @@ void MovieClip::apply_frame(State& state, int frame, std::vector<Bytes>* actions
                 break; // the depth is taken: the placement is ignored
             bool made = it == state.end();
             if (made) {
-                if (!replace || place.move)
-                    break; // moving nothing, even with a character named
+                // Moving nothing does nothing, but a move that names a character places it
+                // here: a goto rebuilds the frame as the tags describe it (played in order, the
+                // same move finds no object and makes none, see place()).
+                if (!replace)
+                    break;
                 it = state.emplace(place.depth, Placement{}).first;
+                it->second.made = true;
             } else if (replace && place.character != it->second.character) {
                 if (keeps_its_character(it->second.character))
                     replace = false;
@@ -176,12 +181,6 @@ void MovieClip::place(const PlaceObject& place)
 {
     auto it = m_children.find(place.depth);
     DisplayObject* existing = it == m_children.end() ? nullptr : it->second.get();
-    if (existing && existing->lingering) {
-        // A placement on the depth of an object taken away in this frame makes a new one.
-        drop_child(it);
-        it = m_children.end();
-        existing = nullptr;
-    }
     if (existing && existing->placed_by_script)
         return; // a script's object holds the depth
     if (existing && !place.move)
@@ -276,21 +275,21 @@ void MovieClip::step_to(int frame)
     }
 }
 
-void MovieClip::remove_unwanted(const State& state)
+void MovieClip::remove_unwanted(const State& state, bool forward)
 {
-    for (auto it = m_children.begin(); it != m_children.end();) {
-        DisplayObject& child = *it->second;
-        auto wanted = state.find(it->first);
-        bool wanted_here = wanted != state.end() && wanted->second.character == child.character_id;
-        bool keep = child.placed_by_script || wanted_here || (wanted == state.end() && player().linger(child));
-        if (keep) {
-            ++it;
-        } else {
-            auto next = std::next(it);
-            int next_depth = next == m_children.end() ? -1 : next->first;
-            drop_child(it);
-            it = next_depth < 0 ? m_children.end() : m_children.lower_bound(next_depth);
-        }
+    std::vector<std::uint64_t> ids; // a child that lingers moves to another depth: walk a copy
+    for (const auto& [depth, child] : m_children)
+        ids.push_back(child->id());
+    for (std::uint64_t id : ids) {
+        DisplayObject* child = player().find(id);
+        if (!child || child->parent() != this || child->lingering)
+            continue;
+        auto wanted = state.find(child->depth);
+        bool wanted_here = wanted != state.end() && wanted->second.character == child->character_id
+                           && !(forward && wanted->second.made);
+        bool keep = child->placed_by_script || wanted_here || (wanted == state.end() && player().linger(*child));
+        if (!keep)
+            remove_child(child->depth);
     }
 }
 
@@ -320,9 +319,7 @@ void MovieClip::make_wanted(const State& state, const std::function<bool(const P
             child->color_transform = p.color_transform;
         }
         child->ratio = p.ratio;
-        if (!p.name.empty())
-            child->name = p.name;
-        child->clip_depth = p.clip_depth;
+        child->clip_depth = p.clip_depth; // an object kept keeps its name, as after a move
     }
     for (std::uint64_t id : created)
         if (DisplayObject* o = player().find(id))
@@ -331,10 +328,9 @@ void MovieClip::make_wanted(const State& state, const std::function<bool(const P
 
 void MovieClip::move_to_frame(int frame, bool run_actions)
 {
-    if (frame == m_frame + 1 && frame > 0 && run_actions) {
-        step_to(frame);
-        return;
-    }
+    // A goto to the next frame is a goto like any other: that frame's script runs before the
+    // first frames of the clips it places, whatever the order of its tags.
+    bool next = frame == m_frame + 1 && frame > 0;
     State state;
     int from;
     if (frame < m_frame || frame == 0) {
@@ -343,7 +339,13 @@ void MovieClip::move_to_frame(int frame, bool run_actions)
         state = snapshot();
         from = m_frame + 1;
     }
+    bool forward = from > 0;
+    auto holds = [&state](const DisplayObject& child) {
+        auto wanted = state.find(child.lingering ? removed_depth(child.depth) : child.depth);
+        return wanted != state.end() && wanted->second.character == child.character_id;
+    };
     std::vector<Bytes> actions, init_actions;
+    std::set<std::uint64_t> passed; // objects taken away in this tick that a frame on the way back placed
     for (int f = from; f <= frame; ++f) {
         // What a frame imports is there before the frame places it (once per file).
         if (f < frame_count())
@@ -351,18 +353,32 @@ void MovieClip::move_to_frame(int frame, bool run_actions)
                 if (tag.code == std::uint16_t(TagCode::ImportAssets) || tag.code == std::uint16_t(TagCode::ImportAssets2))
                     player().import_assets(*this, tag);
         apply_frame(state, f, f == frame ? &actions : nullptr, f == frame ? &init_actions : nullptr);
+        if (!forward)
+            for (const auto& [depth, child] : m_children)
+                if (child->lingering && holds(*child))
+                    passed.insert(child->id());
     }
     m_frame = frame;
-    player().sound_events().frame_entered(*this, *m_timeline, frame, true);
-    // Objects taken away earlier in this frame that the new frame holds stay, and hear
-    // unload again before the frame's actions.
+    player().sound_events().frame_entered(*this, *m_timeline, frame, !next);
+    // Objects taken away earlier in this frame that a frame on the way back placed hear unload
+    // again before the frame's actions, and stay if the new frame holds them. (Going forward,
+    // what the frames on the way place is new.)
+    std::vector<DisplayObject*> again;
     for (const auto& [depth, child] : m_children)
-        if (auto wanted = state.find(depth); child->lingering && wanted != state.end() && wanted->second.character == child->character_id)
-            player().placed_again(*child);
+        if (passed.count(child->id()))
+            again.push_back(child.get());
+    for (DisplayObject* child : again) {
+        // Held, it goes back to its own depth (unless a new object took it meanwhile).
+        int home = removed_depth(child->depth);
+        bool stays = holds(*child) && !child_at_depth(home);
+        if (stays)
+            insert_child(detach_child(child->depth), home);
+        player().placed_again(*child, stays);
+    }
     // What the new frame no longer holds leaves first, so its unload events come before the
     // frame's actions; what the frames on the way placed is made next; the frame's actions
     // are queued before the first frames of the objects the new frame places itself.
-    remove_unwanted(state);
+    remove_unwanted(state, forward);
     for (Bytes body : init_actions)
         player().queue_init_action(*this, Tag{static_cast<std::uint16_t>(TagCode::DoInitAction), body});
     make_wanted(state, [frame](const Placement& p) { return p.frame < frame; });
@@ -536,6 +552,18 @@ void MovieClip::swap_child_depth(int from, int to)
     }
     moving->placed_by_script = true;
     insert_child(std::move(moving), to);
+}
+
+bool MovieClip::park_removed_child(int from)
+{
+    int to = removed_depth(from);
+    if (child_at_depth(to))
+        return false;
+    if (std::unique_ptr<DisplayObject> moving = detach_child(from)) {
+        insert_child(std::move(moving), to);
+        return true;
+    }
+    return false;
 }
 
 void MovieClip::replace_movie(std::shared_ptr<const Library> movie)

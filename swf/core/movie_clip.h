@@ -49,6 +49,12 @@ public:
     void remove_from_parent();
     // Moves a child to another depth, swapping with whatever is there.
     void swap_child_depth(int from, int to);
+    // Where a child taken away while its unload handlers are pending waits for the end of the
+    // tick: depth -32769 - depth as scripts count depths, below every depth a movie can use,
+    // so that its own depth is free at once.
+    static int removed_depth(int depth) { return -1 - depth; }
+    // Moves the child at `depth` to removed_depth(depth) (false if that depth is taken).
+    bool park_removed_child(int depth);
 
     // Replaces the timeline and the library with a loaded movie's, as loadMovie into a clip
     // does: the children go, the first frame is entered. Keeps the library alive.
@@ -80,6 +86,7 @@ private:
         int clip_depth = 0;
         std::vector<ClipAction> clip_actions;
         int frame = -1; // the frame whose tag put the character there (-1: already on the list)
+        bool made = false; // a tag of the frames applied placed it on an empty depth
     };
     using State = std::map<int, Placement>;
 
@@ -93,8 +100,9 @@ private:
     // Whether an object of this character stays what it is when a move names another one.
     bool keeps_its_character(std::uint16_t character_id) const;
     // Takes away the timeline's objects that `state` no longer holds at their depth (script
-    // objects stay).
-    void remove_unwanted(const State& state);
+    // objects stay). Going `forward` from the list as it is, a depth that the frames on the way
+    // emptied and filled again holds a new object, even of the same character.
+    void remove_unwanted(const State& state, bool forward);
     // Makes the objects of `state` that are missing, among those `wanted` picks, and brings
     // the existing ones to their placement.
     void make_wanted(const State& state, const std::function<bool(const Placement&)>& wanted);

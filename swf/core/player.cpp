@@ -318,19 +318,25 @@ bool Player::has_unload_handler(const DisplayObject& object) const
 
 bool Player::linger(DisplayObject& object)
 {
-    if (object.lingering)
-        return true;
-    if (m_closed || !m_scripts_running || !has_unload_handler(object))
+    return object.lingering || remove_later(object);
+}
+
+bool Player::remove_later(DisplayObject& object)
+{
+    MovieClip* parent = object.parent() ? object.parent()->as_clip() : nullptr;
+    if (m_closed || !m_scripts_running || !parent || !has_unload_handler(object) || !parent->park_removed_child(object.depth))
         return false;
     queue_unload_events(object);
+    if (!object.lingering)
+        m_lingering.push_back(object.id());
     object.lingering = true;
-    m_lingering.push_back(object.id());
     return true;
 }
 
-void Player::placed_again(DisplayObject& object)
+void Player::placed_again(DisplayObject& object, bool holds)
 {
-    object.lingering = false;
+    if (holds)
+        object.lingering = false;
     queue_unload_events(object);
 }
 

@@ -176,9 +176,12 @@ public:
     // subtree hears unload at once and lingers on its display list until the tick ends;
     // answers false when it should go at once instead.
     bool linger(DisplayObject& object);
-    // A goto back into the frame that placed a lingering object keeps it on its display
-    // list; it hears unload once more, as in the reference player.
-    void placed_again(DisplayObject& object);
+    // A script removes `object`: as the timeline does, but it hears unload again if it
+    // was already lingering (a script moved it to a depth it may remove).
+    bool remove_later(DisplayObject& object);
+    // A goto back through a frame that placed a lingering object: it hears unload once more,
+    // as in the reference player, and stays on its display list if the new frame `holds` it.
+    void placed_again(DisplayObject& object, bool holds);
     // Whether the object is on one of the levels (not retired).
     bool on_stage(const DisplayObject& object) const;
     // Whether the object lives on one of the levels and no timeline took it (or a clip

@@ -610,7 +610,11 @@ Executor::FrameRef Executor::frame_ref(const Value& frame)
         std::string_view s = frame.string();
         size_t colon = s.rfind(':');
         if (colon != std::string_view::npos) {
-            target = clip_path(s.substr(0, colon), f.target);
+            // The frame follows the last colon; colons before it separate clips as slashes do
+            // ("_root:c:2" is frame 2 of _root.c).
+            std::string path(s.substr(0, colon));
+            std::replace(path.begin(), path.end(), ':', '/');
+            target = clip_path(path, f.target);
             s = s.substr(colon + 1);
         }
         n = frame_number_of(s);

@@ -445,7 +445,8 @@ void DisplayAdapter::remove(ClipId clip)
     if (!o || !o->parent() || !o->parent()->as_clip() || o->depth < kDepthOffset
         || o->depth > timeline_depth(kMaxScriptDepth))
         return;
-    o->parent()->as_clip()->remove_child(o->depth);
+    if (!m_player.remove_later(*o))
+        o->parent()->as_clip()->remove_child(o->depth);
 }
 
 ClipId DisplayAdapter::attach(ClipId parent_clip, std::string_view export_name, std::string_view name, int depth)

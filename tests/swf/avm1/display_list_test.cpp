@@ -232,6 +232,34 @@ const MovieCase kLists[] = {
          m.actions(root).show_frame();
      },
      4, "load a\nload b\nload c\na movieclip\nb movieclip\nx undefined\ny undefined\ninstance1 undefined\ninstance2 undefined\n"},
+    // A goto forward plays the frames on the way: a depth one of them empties and a later one
+    // fills holds a new instance, and a move naming a character fills an emptied depth too.
+    // Going back keeps an instance of the character the first frame places, under its name.
+    {"AGotoForwardMakesAgainWhatTheFramesOnTheWayRemoveAndPlace",
+     [](MovieBuilder& m) {
+         std::uint16_t a_id = saying(m, "A born"), b_id = saying(m, "B born");
+         Asm f1, f3, back;
+         f1.push("n").push("n").get_variable().op(ActionCode::Increment).set_variable();
+         for (const char* c : {"a", "b", "later", "instance1"})
+             show(f1, std::string(c) + " ", [&](Asm& x) { x.push(c).get_variable().op(ActionCode::TypeOf); });
+         auto skip = f1.new_label();
+         f1.push("n").get_variable().push(1).op(ActionCode::Equals2).op(ActionCode::Not).if_true(skip);
+         f1.goto_frame(2).bind(skip).stop();
+         say(f3, "f3");
+         m.place({.depth = 1, .character = a_id, .name = "a"}).place({.depth = 2, .character = b_id, .name = "b"});
+         m.actions(f1).show_frame().remove(1).remove(2).show_frame();
+         m.place({.depth = 1, .character = a_id, .name = "later"});
+         swf::BitWriter move; // a move naming a character and no name
+         move.u8(0x01 | 0x02);
+         move.u16(2);
+         move.u16(b_id);
+         m.tag(TagCode::PlaceObject2, move.take());
+         back.goto_frame(0);
+         m.actions(f3).actions(back).show_frame();
+     },
+     1,
+     "A born\nB born\na movieclip\nb movieclip\nlater undefined\ninstance1 undefined\nf3\nA born\nB born\n"
+     "a undefined\nb undefined\nlater movieclip\ninstance1 movieclip\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Movies, DisplayList, testing::ValuesIn(kLists),

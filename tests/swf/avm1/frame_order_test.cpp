@@ -178,6 +178,16 @@ const MovieCase kOrder[] = {
          m.actions(go).show_frame().show_frame().place(child, 1).actions(target).show_frame();
      },
      1, "target\nchild\n"},
+    // The next frame too, although its tags place the clip before its script.
+    {"NextFrameRunsTheFramesScriptBeforeTheClipsItMakes",
+     [](MovieBuilder& m) {
+         std::uint16_t child = talking_sprite(m, "child");
+         Asm go, target;
+         go.next_frame();
+         say(target, "target").stop();
+         m.actions(go).show_frame().place(child, 1).actions(target).show_frame();
+     },
+     1, "target\nchild\n"},
     {"NewerClipsPlayFirstAndTheRootLast",
      [](MovieBuilder& m) {
          std::uint16_t clip = two_frame_sprite(m);
@@ -328,6 +338,43 @@ const MovieCase kOrder[] = {
          remove_in_second_frame(m, talking_sprite(m, "child"), {{swf::ClipLoad, load}, {swf::ClipUnload, unload}}, back);
      },
      3, "load c\nchild\nf1 movieclip\nunload c\nf2 movieclip\nc\nunload c\nf1 movieclip\n"},
+    // A clip taken away while its unload handler waits moves to depth -32769 - depth, freeing
+    // its own; a script may move it back to a depth it can remove, and removing it there
+    // makes it hear unload again, after the script.
+    {"ARemovedClipWaitsBelowEveryDepthForItsUnload",
+     [](MovieBuilder& m) {
+         Asm unload, f2;
+         unload.push("unload ").push(0).push("this").get_variable().push("getDepth").op(ActionCode::CallMethod);
+         unload.op(ActionCode::Add2).trace();
+         auto depth = [](Asm& a) {
+             a.push(0).push("c").get_variable().push("getDepth").op(ActionCode::CallMethod).trace();
+         };
+         depth(f2);
+         f2.push(2).push(1).push("c").get_variable().push("swapDepths").op(ActionCode::CallMethod).pop();
+         f2.push(0).push("c").get_variable().push("removeMovieClip").op(ActionCode::CallMethod).pop();
+         depth(f2);
+         say(f2, "end").stop();
+         m.tag(TagCode::PlaceObject2, place_with_events(1, talking_sprite(m, "child"), "c", {{swf::ClipUnload, unload}}));
+         m.show_frame().remove(1).actions(f2).show_frame();
+     },
+     2, "child\nunload -16386\n-16386\n-32771\nend\nunload -32771\n"},
+    // Forward, the lingering clip stays away; going back through the frame that placed it, it
+    // hears unload once more and stays away if the new frame lacks it.
+    {"AGotoForwardLeavesTheLingeringClipAwayAndOneBackThroughItsFrameUnloadsItAgain",
+     [](MovieBuilder& m) {
+         Asm load, unload, f1, f2, f3;
+         say_name(load, "load ");
+         say_name(unload, "unload ");
+         say(f1, "f1");
+         say(f2, "f2").goto_frame(2);
+         say_type(f3, "f3 ", "c");
+         auto done = f3.new_label();
+         f3.push("back").get_variable().if_true(done).push("back").push(1).set_variable().prev_frame();
+         f3.bind(done).stop();
+         m.tag(TagCode::PlaceObject2, place_with_events(1, talking_sprite(m, "child"), "c", {{swf::ClipLoad, load}, {swf::ClipUnload, unload}}));
+         m.actions(f1).show_frame().remove(1).actions(f2).show_frame().actions(f3).show_frame();
+     },
+     2, "load c\nchild\nf1\nunload c\nf2\nf3 movieclip\nunload c\nf2\nf3 movieclip\n"},
     // call() runs a frame's actions at once, on the timeline that frame belongs to, and
     // nothing else of the frame.
     {"CallRunsAFramesActionsAtOnceOnItsOwnTimeline",
@@ -515,6 +562,7 @@ const MovieCase kOrder[] = {
      "after dup 2\nonClipEvent(load) dp2\nonLoad \nIn frame 1 dp2\nonClipEvent(load) 8\nonLoad \nIn frame 1 8\n"},
     // call("path:frame"): the path before the last colon names the timeline, in either syntax;
     // an empty frame after it names none.
+    // The frame follows the last colon; colons before it separate clips as slashes do.
     {"CallFindsTheTimelineBeforeTheColon",
      [](MovieBuilder& m) {
          SpriteBuilder child;
@@ -524,7 +572,7 @@ const MovieCase kOrder[] = {
          child.actions(c1).show_frame().actions(c2).show_frame();
          std::uint16_t c = m.sprite(child);
          Asm f1, f2, f3;
-         for (std::string frame : {"_root:2", "_level0:2", "_root:three", "/:2", ":2", "_root.c:2", "_root/c:2", "c:", "_root:"}) {
+         for (std::string frame : {"_root:2", "_level0:2", "_root:three", "/:2", ":2", "_root.c:2", "_root/c:2", "_root:c:2", ":c:2", "_root:c", "c:", "_root:"}) {
              f1.push("call " + frame).trace();
              f1.push(frame).op(ActionCode::Call, std::vector<std::uint8_t>{});
          }
@@ -540,7 +588,8 @@ const MovieCase kOrder[] = {
      },
      2,
      "call _root:2\nf2 _level0\ncall _level0:2\nf2 _level0\ncall _root:three\nf3 _level0\ncall /:2\nf2 _level0\n"
-     "call :2\nf2 _level0\ncall _root.c:2\nc2 c\ncall _root/c:2\nc2 c\ncall c:\ncall _root:\nafter\n"},
+     "call :2\nf2 _level0\ncall _root.c:2\nc2 c\ncall _root/c:2\nc2 c\ncall _root:c:2\nc2 c\ncall :c:2\nc2 c\n"
+     "call _root:c\ncall c:\ncall _root:\nafter\n"},
     // _root and _parent came with SWF 5: in a SWF 4 movie they name nothing, in paths, call()
     // and goto alike, while "/", ".." and _levelN still work.
     {"Swf4PathsKnowNoRootOrParent",

@@ -232,7 +232,8 @@ TEST(ScriptClips, AttachDuplicateAndRemoveRunTheirEvents)
     say(a, "end of frame").stop();
     m.actions(a).show_frame();
     Playing run(m);
-    EXPECT_EQ(run.play(1), "_level0.one\n_level0.two\n6\n10\nholder\nundefined\nend of frame\nunload one\n");
+    // A removed clip with an unload handler is still found until the frame's scripts end.
+    EXPECT_EQ(run.play(1), "_level0.one\n_level0.two\n6\n10\nholder\nmovieclip\nend of frame\nunload one\n");
 }
 
 // tellTarget on a timeline swaps the timeline for the target: the target's variables are seen

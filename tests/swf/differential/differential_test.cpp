@@ -75,7 +75,8 @@ TEST_P(Differential, GeneratedMoviePrintsTheRecordedTraces)
     expected_text << file.rdbuf();
 
     movie_test::Playing playing(generated.movie);
-    auto actual = by_case(lines_of(playing.play(30)));
+    // As many frames as run.py plays (the fewest the reference player played in its 2.5 s).
+    auto actual = by_case(lines_of(playing.play(33)));
     auto expected = by_case(lines_of(expected_text.str()));
     for (const auto& [n, lines] : expected) {
         std::string source = n >= 0 && n < static_cast<int>(generated.cases.size()) ? generated.cases[n] : "";

@@ -33,9 +33,10 @@ def find_oracle():
 
 
 CASE = re.compile(r"^#(\d+)")
-# Frames played: enough for the timeline cases, which stop printing within a dozen frames
-# (the reference player gets 2.5 s of a 12 frames-per-second movie).
-FRAMES = 30
+# Frames played: the reference player gets 2.5 s of a 12 frames-per-second movie and plays
+# 33 to 37 frames in that time (a movie that traces a counter every frame shows it); a case
+# that prints up to its end compares only while both have played, so we play the fewest.
+FRAMES = 33
 
 
 def seeds_of(seed_list):
