@@ -8,6 +8,7 @@
 #include "swf/core/button_instance.h"
 #include "swf/core/movie_clip.h"
 #include "swf/core/player.h"
+#include "swf/core/text/unicode.h"
 #include "swf/parser/tag_codes.h"
 
 namespace swf::script {
@@ -657,6 +658,18 @@ std::optional<avm1::DisplayTree::TextSelection> DisplayAdapter::text_selection(C
     return TextSelection{int(s->begin), int(s->end), int(s->caret)};
 }
 
+void DisplayAdapter::replace_text_selection(ClipId clip, const std::string& text)
+{
+    TextField* f = find_field(clip);
+    std::optional<TextField::Selection> selected = f ? f->selection() : std::nullopt;
+    if (!selected)
+        return;
+    // A script's text is not the user's: neither maxChars nor restrict holds it back.
+    std::size_t at = f->replace(selected->begin, selected->end, text::utf8_decode(text), false);
+    f->select(at, at);
+    field_edited(*f);
+}
+
 void DisplayAdapter::set_text_selection(ClipId clip, int from, int to)
 {
     if (TextField* field = find_field(clip); field && field->caret)
@@ -1000,14 +1013,21 @@ avm1::TextFormatValues DisplayAdapter::text_format(ClipId clip, int begin, int e
     out.bold = run.bold;
     out.italic = run.italic;
     out.underline = run.underline;
-    // Paragraph settings are the field's own.
+    out.url = run.url;
+    out.target = run.target;
     static const char* const kAlign[] = {"left", "right", "center", "justify"};
-    const DefineEditText* def = f->edit() ? &f->edit()->def : nullptr;
-    out.align = kAlign[def && def->align < 4 ? def->align : 0];
-    out.left_margin = def ? def->left_margin / 20.0 : 0;
-    out.right_margin = def ? def->right_margin / 20.0 : 0;
-    out.indent = def ? def->indent / 20.0 : 0;
-    out.leading = def ? def->leading / 20.0 : 0;
+    if (run.align)
+        out.align = kAlign[*run.align & 3];
+    out.bullet = run.bullet;
+    auto pixels = [](std::optional<double>& to, const std::optional<double>& twips) {
+        if (twips)
+            to = *twips / 20;
+    };
+    pixels(out.left_margin, run.left_margin);
+    pixels(out.right_margin, run.right_margin);
+    pixels(out.indent, run.indent);
+    pixels(out.block_indent, run.block_indent);
+    pixels(out.leading, run.leading);
     return out;
 }
 
@@ -1025,6 +1045,23 @@ void DisplayAdapter::set_text_format(ClipId clip, int begin, int end, const avm1
     run.bold = v.bold;
     run.italic = v.italic;
     run.underline = v.underline;
+    run.url = v.url;
+    run.target = v.target;
+    if (v.align) {
+        std::string a = lower_ascii(*v.align);
+        if (a == "left" || a == "right" || a == "center" || a == "justify")
+            run.align = a == "left" ? 0 : a == "right" ? 1 : a == "center" ? 2 : 3;
+    }
+    run.bullet = v.bullet;
+    auto twips = [](std::optional<double>& to, const std::optional<double>& pixels) {
+        if (pixels && std::isfinite(*pixels))
+            to = std::round(*pixels) * 20;
+    };
+    twips(run.left_margin, v.left_margin);
+    twips(run.right_margin, v.right_margin);
+    twips(run.indent, v.indent);
+    twips(run.block_indent, v.block_indent);
+    twips(run.leading, v.leading);
     if (begin < 0) {
         // New text: the field's size and colour, and the rest as its own.
         if (run.size)
@@ -1037,6 +1074,18 @@ void DisplayAdapter::set_text_format(ClipId clip, int begin, int end, const avm1
                 *to = *from;
         if (run.font)
             f->new_text.font = run.font;
+        for (auto [from, to] : {std::pair{&run.url, &f->new_text.url}, std::pair{&run.target, &f->new_text.target}})
+            if (*from)
+                *to = *from;
+        if (run.align)
+            f->new_text.align = run.align;
+        if (run.bullet)
+            f->new_text.bullet = run.bullet;
+        for (auto [from, to] : {std::pair{&run.left_margin, &f->new_text.left_margin}, std::pair{&run.right_margin, &f->new_text.right_margin},
+                                std::pair{&run.indent, &f->new_text.indent}, std::pair{&run.block_indent, &f->new_text.block_indent},
+                                std::pair{&run.leading, &f->new_text.leading}})
+            if (*from)
+                *to = *from;
         return;
     }
     f->set_format(std::size_t(std::max(begin, 0)), std::size_t(std::max(end, 0)), run);
