@@ -770,7 +770,7 @@ void DisplayAdapter::bind(TextField& field)
         const EditTextCharacter* edit = field.edit();
         std::string initial = edit && edit->def.initial_text ? std::string(*edit->def.initial_text) : std::string();
         if (in.has_property(holder, name)) {
-            set_field_text(field, in.to_string(in.get(holder, name)), false);
+            set_field_text(field, in.to_string(in.get(holder, name)), true);
         } else if (!initial.empty()) {
             in.set(holder, name, Value(field.html ? plain_text(initial) : initial));
         }
@@ -811,7 +811,7 @@ void DisplayAdapter::refresh_bound_fields()
         avm1::Interpreter& in = *m_in;
         in.guard(field->swf_version(), [&] {
             if (in.has_property(holder, name))
-                set_field_text(*field, in.to_string(in.get(holder, name)), false);
+                set_field_text(*field, in.to_string(in.get(holder, name)), true);
         });
     }
 }
@@ -871,11 +871,16 @@ Value DisplayAdapter::text_property(ClipId clip, TextProperty p)
         return Value();
     switch (p) {
     case TextProperty::Text: {
-        // A variable on a clip is read through; other holders only set the field.
+        // A variable on a clip is read through (an HTML field's variable holds its HTML); other
+        // holders only set the field.
         avm1::Object* holder = nullptr;
         std::string name;
-        if (bound_variable(*f, holder, name) && m_in->clip_of(holder) && m_in->has_property(holder, name))
-            return m_in->to_string(m_in->get(holder, name));
+        if (bound_variable(*f, holder, name) && m_in->clip_of(holder) && m_in->has_property(holder, name)) {
+            std::string value = m_in->to_string(m_in->get(holder, name));
+            if (!f->html)
+                return value;
+            f->set_html_text(value);
+        }
         return f->text();
     }
     case TextProperty::HtmlText: return f->html_text();
@@ -933,8 +938,9 @@ void DisplayAdapter::set_text_property(ClipId clip, TextProperty p, const Value&
         set_field_text(*f, text, p == TextProperty::HtmlText);
         avm1::Object* holder = nullptr;
         std::string name;
+        // The variable of an HTML field holds the field's HTML.
         if (bound_variable(*f, holder, name))
-            in.set(holder, name, Value(p == TextProperty::HtmlText ? f->text() : text));
+            in.set(holder, name, Value(f->html ? f->html_text() : p == TextProperty::HtmlText ? f->text() : text));
         break;
     }
     case TextProperty::Html: f->html = flag(); break;

@@ -198,7 +198,8 @@ public:
 
         m_out = &m_code;
         m_code.stop();
-        int count = 30 + static_cast<int>(m_rng.below(20));
+        // Few cases a movie, so that one difference leaves the other movies agreeing.
+        int count = 6 + static_cast<int>(m_rng.below(8));
         for (int i = 0; i < count; ++i)
             one_case();
         // The cases that print a frame later run once from a clip's onEnterFrame.
