@@ -428,14 +428,17 @@ private:
         result(last == "text" || last == "htmlText" ? escaped(read) : read);
         if (m_rng.chance(40)) {
             std::string other = m_rng.pick(settable());
-            result(member(t, other));
+            result(other == "text" || other == "htmlText" ? escaped(member(t, other)) : member(t, other));
         }
     }
 
     void html_round_trip()
     {
         Expr t = new_field(300, 200);
-        if (m_rng.chance(85))
+        // Text that may hold "\r" is printed escaped: the runner and the reference player end
+        // a traced line there.
+        bool html = m_rng.chance(85);
+        if (html)
             set_member(t, "html", boolean(true));
         if (m_rng.chance(50))
             set_member(t, "multiline", boolean(true));
@@ -446,7 +449,7 @@ private:
         set_member(t, "htmlText", str(html_snippet()));
         result(escaped(member(t, "text")));
         result(member(t, "length"));
-        result(member(t, "htmlText"));
+        result(html ? member(t, "htmlText") : escaped(member(t, "htmlText")));
         if (m_rng.chance(30)) {
             // The HTML read back, set again.
             Expr u = new_field(300, 200);
@@ -478,7 +481,7 @@ private:
         result(escaped(member(t, "text")));
         result(member(t, "length"));
         if (m_rng.chance(40))
-            result(member(t, "htmlText"));
+            result(escaped(member(t, "htmlText")));
         if (m_rng.chance(30))
             result(greater(member(t, "textWidth"), num(0)));
     }
@@ -543,9 +546,9 @@ private:
             result_later(escaped(member(t, "text")));
         if (m_rng.chance(50)) {
             set_member(t, m_rng.chance(70) ? "text" : "htmlText", str(m_rng.pick(std::vector<std::string>{"typed", "", "<i>y</i>", "7"})));
-            result(read);
+            result(escaped(read));
         } else {
-            result(read);
+            result(escaped(read));
         }
         if (m_rng.chance(30)) {
             set_member(t, "variable", m_rng.chance(50) ? null() : str(""));
@@ -605,7 +608,7 @@ private:
             result(p == "tabStops" ? Expr{read.text, [read](Asm& a) { read.emit(a); a.push(V::undefined()).op(ActionCode::Add2); }} : read);
         }
         if (m_rng.chance(30))
-            result(member(t, "htmlText"));
+            result(escaped(member(t, "htmlText")));
     }
 
     void focus()
@@ -750,7 +753,7 @@ private:
         std::size_t kind = m_rng.below(4);
         if (kind == 0) {
             result(escaped(member(e, "text")));
-            result(member(e, "htmlText"));
+            result(escaped(member(e, "htmlText")));
             result(member(e, "variable"));
             if (!variable.empty())
                 result(escaped(var(variable.rfind("_root.", 0) == 0 ? variable.substr(6) : variable)));
