@@ -987,6 +987,19 @@ bool Player::set_focus(std::uint64_t id)
     return true;
 }
 
+void Player::user_focus(std::uint64_t id)
+{
+    if (m_closed)
+        return;
+    std::uint64_t old = focus();
+    if (!set_focus(id) || old == focus() || !m_engine || !root())
+        return;
+    auto self = shared_from_this();
+    start_budget();
+    m_engine->focus_changed(old, focus());
+    input_done();
+}
+
 void Player::text_edited(TextField& field)
 {
     if (m_closed || !root())

@@ -135,6 +135,9 @@ public:
     // set_focus answers false for an object that does not exist.
     std::uint64_t focus() const;
     bool set_focus(std::uint64_t id);
+    // The user moves the focus (a click into a field, Tab): as set_focus, and the scripts'
+    // focus handlers and Selection's listeners hear the change.
+    void user_focus(std::uint64_t id);
     // The user changed the text of an input field (the host edits it): its variable follows.
     void text_edited(TextField& field);
 

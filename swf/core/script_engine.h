@@ -55,6 +55,8 @@ public:
     virtual void text_field_created(DisplayObject&) {}
     // The user changed an input field's text: its variable follows.
     virtual void text_field_edited(DisplayObject&) {}
+    // The user moved the keyboard focus (a click, Tab): the handlers and listeners hear it.
+    virtual void focus_changed(std::uint64_t /*old_focus*/, std::uint64_t /*new_focus*/) {}
     // Variables loaded for a clip ("a=1&b=2"), or a Data request's answer (nullopt: failed).
     virtual void variables_loaded(DisplayObject&, const std::string&) {}
     virtual void data_loaded(std::uint64_t, const std::optional<std::string>&) {}

@@ -54,6 +54,19 @@ std::optional<std::string> attribute(const std::string& tag, std::string_view na
     return std::nullopt;
 }
 
+// `p` with the paragraph members `f` gives.
+TextField::ParagraphFormat with_paragraph_members(TextField::ParagraphFormat p, const TextField::RunFormat& f)
+{
+    if (f.align) p.align = *f.align;
+    if (f.bullet) p.bullet = *f.bullet;
+    if (f.left_margin) p.left_margin = *f.left_margin;
+    if (f.right_margin) p.right_margin = *f.right_margin;
+    if (f.indent) p.indent = *f.indent;
+    if (f.block_indent) p.block_indent = *f.block_indent;
+    if (f.leading) p.leading = *f.leading;
+    return p;
+}
+
 } // namespace
 
 double TextMetrics::advance(std::uint32_t ch, double size, const FontStyle&) const
@@ -96,6 +109,14 @@ TextField::TextField(Player& player, const EditTextCharacter* edit, const Librar
         max_chars = *d.max_length;
     if (d.auto_size)
         auto_size = "left";
+    if (d.has_layout) {
+        ParagraphFormat& own = m_paragraphs.front();
+        own.align = d.align < 4 ? d.align : 0;
+        own.left_margin = d.left_margin;
+        own.right_margin = d.right_margin;
+        own.indent = d.indent;
+        own.leading = d.leading;
+    }
     if (d.initial_text) {
         if (html)
             set_html_text(*d.initial_text);
@@ -129,7 +150,8 @@ std::string TextField::html_text() const
 {
     if (!html)
         return text();
-    // Flash Player writes each paragraph in the field's format and nests what differs.
+    // Flash Player writes each paragraph in the format of its first character and nests, run
+    // by run, what differs from it.
     auto face_of = [this](const Char& c) {
         std::string_view face = style(c).face;
         return std::string(face.empty() ? "Times New Roman" : face);
@@ -145,31 +167,47 @@ std::string TextField::html_text() const
         std::snprintf(buf, sizeof buf, "%g", twips / 20);
         return std::string(buf);
     };
+    auto attribute = [](const char* name, const std::string& value) { return std::string(" ") + name + "=\"" + value + "\""; };
     static const char* const kAlign[] = {"LEFT", "RIGHT", "CENTER", "JUSTIFY"};
-    const char* align = kAlign[edit() && edit()->def.align < 4 ? edit()->def.align : 0];
-    std::string base_face = face_of(Char{0, font_size});
     std::string out;
     std::size_t i = 0;
     for (;;) {
-        out += std::string("<P ALIGN=\"") + align + "\"><FONT FACE=\"" + base_face + "\" SIZE=\"" + points(font_size)
-               + "\" COLOR=\"" + hex(text_color) + "\" LETTERSPACING=\"0\" KERNING=\"0\">";
+        Char first = i < m_chars.size() ? m_chars[i] : Char{0, font_size};
+        const ParagraphFormat& paragraph = paragraph_at(i);
+        std::string block;
+        for (auto [name, value] : {std::pair{"LEFTMARGIN", paragraph.left_margin}, std::pair{"RIGHTMARGIN", paragraph.right_margin},
+                                   std::pair{"INDENT", paragraph.indent}, std::pair{"LEADING", paragraph.leading},
+                                   std::pair{"BLOCKINDENT", paragraph.block_indent}})
+            if (value != 0)
+                block += attribute(name, points(value));
+        if (!block.empty())
+            out += "<TEXTFORMAT" + block + ">";
+        out += paragraph.bullet ? std::string("<LI>") : std::string("<P ALIGN=\"") + kAlign[paragraph.align & 3] + "\">";
+        out += "<FONT" + attribute("FACE", face_of(first)) + attribute("SIZE", points(first.size))
+               + attribute("COLOR", hex(color_of(first))) + " LETTERSPACING=\"0\" KERNING=\"0\">";
         while (i < m_chars.size() && m_chars[i].code != '\r') {
             const Char& c = m_chars[i];
             std::size_t end = i;
             while (end < m_chars.size() && m_chars[end].code != '\r' && m_chars[end].size == c.size
                    && m_chars[end].color == c.color && m_chars[end].face == c.face && m_chars[end].bold == c.bold
-                   && m_chars[end].italic == c.italic && m_chars[end].underline == c.underline)
+                   && m_chars[end].italic == c.italic && m_chars[end].underline == c.underline
+                   && m_chars[end].link == c.link)
                 ++end;
             std::string attributes, open, close;
-            if (face_of(c) != base_face)
-                attributes += " FACE=\"" + face_of(c) + "\"";
-            if (c.size != font_size)
-                attributes += " SIZE=\"" + points(c.size) + "\"";
-            if (color_of(c) != text_color)
-                attributes += " COLOR=\"" + hex(color_of(c)) + "\"";
+            if (face_of(c) != face_of(first))
+                attributes += attribute("FACE", face_of(c));
+            if (c.size != first.size)
+                attributes += attribute("SIZE", points(c.size));
+            if (color_of(c) != color_of(first))
+                attributes += attribute("COLOR", hex(color_of(c)));
             if (!attributes.empty()) {
                 open += "<FONT" + attributes + ">";
                 close = "</FONT>" + close;
+            }
+            if (c.link && c.link < m_links.size()) {
+                open += "<A" + attribute("HREF", text::escape_markup(m_links[c.link].url, false))
+                        + attribute("TARGET", text::escape_markup(m_links[c.link].target, false)) + ">";
+                close = "</A>" + close;
             }
             for (auto [on, tag] : {std::pair{c.bold, "B"}, std::pair{c.italic, "I"}, std::pair{c.underline, "U"}})
                 if (on) {
@@ -178,10 +216,12 @@ std::string TextField::html_text() const
                 }
             out += open;
             for (; i < end; ++i)
-                text::append_escaped(out, m_chars[i].code, false);
+                text::append_escaped(out, m_chars[i].code, true);
             out += close;
         }
-        out += "</FONT></P>";
+        out += paragraph.bullet ? "</FONT></LI>" : "</FONT></P>";
+        if (!block.empty())
+            out += "</TEXTFORMAT>";
         // The paragraph break; the one that ends the text opens no paragraph after it.
         if (i >= m_chars.size() || ++i >= m_chars.size())
             break;
@@ -189,17 +229,54 @@ std::string TextField::html_text() const
     return out;
 }
 
+const TextField::ParagraphFormat& TextField::paragraph_at(std::size_t begin) const
+{
+    std::uint16_t index = begin < m_chars.size() ? m_chars[begin].paragraph : 0;
+    return index < m_paragraphs.size() ? m_paragraphs[index] : m_paragraphs.front();
+}
+
+template <typename T>
+std::uint16_t TextField::intern(std::vector<T>& table, const T& value)
+{
+    auto known = std::find(table.begin(), table.end(), value);
+    if (known == table.end() && table.size() < 0xFFFF)
+        known = table.insert(table.end(), value);
+    return known != table.end() ? static_cast<std::uint16_t>(known - table.begin()) : 0;
+}
+
 void TextField::set_html_text(std::string_view html_source)
 {
     m_chars.clear();
     m_faces.assign(1, std::string());
+    m_links.assign(1, Link{});
+    m_paragraphs.resize(1);
     std::vector<std::uint32_t> codes = text::utf8_decode(html_source);
-    std::vector<Char> formats{Char{0, font_size}};
+    // What each open tag set: the character format and the paragraph format, with the names
+    // of the tags that opened them, so that a closing tag ends its own and badly nested tags
+    // end nothing else.
+    std::vector<std::pair<std::string, Char>> formats{{"", Char{0, font_size}}};
+    std::vector<std::pair<std::string, ParagraphFormat>> paragraphs{{"", m_paragraphs.front()}};
     auto emit = [&](std::uint32_t c) {
-        Char ch = formats.back();
+        Char ch = formats.back().second;
         ch.code = c;
+        ch.paragraph = intern(m_paragraphs, paragraphs.back().second);
         m_chars.push_back(ch);
     };
+    auto close = [](auto& stack, const std::string& name) {
+        for (std::size_t k = stack.size(); k-- > 1;)
+            if (stack[k].first == name) {
+                stack.erase(stack.begin() + std::ptrdiff_t(k), stack.end());
+                return true;
+            }
+        return false;
+    };
+    auto pixels = [](const std::optional<std::string>& v, double& to) {
+        if (v && !v->empty())
+            to = std::atof(v->c_str()) * 20;
+    };
+    // White space alone between a closing paragraph and the next tag (the line breaks of
+    // HTML written one paragraph a line) is no text.
+    bool after_paragraph = false;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         std::uint32_t c = codes[i];
         if (c == '<') {
@@ -212,41 +289,80 @@ void TextField::set_html_text(std::string_view html_source)
             i = end;
             std::string lower = lower_ascii(tag);
             std::string tag_name = lower.substr(0, lower.find_first_of(" \t\r\n/", lower.empty() || lower[0] != '/' ? 0 : 1));
-            if (tag_name == "br") {
+            after_paragraph = false;
+            if (tag_name == "br" || tag_name == "sbr") {
                 emit('\r');
             } else if (tag_name == "p" || tag_name == "li") {
                 // A paragraph starts on a line of its own ...
                 if (!m_chars.empty() && m_chars.back().code != '\r')
                     emit('\r');
+                ParagraphFormat f = paragraphs.back().second;
+                f.bullet = tag_name == "li";
+                if (auto align = attribute(tag, "align")) {
+                    std::string a = lower_ascii(*align);
+                    f.align = a == "right" ? 1 : a == "center" ? 2 : a == "justify" ? 3 : 0;
+                }
+                if (paragraphs.size() < 256)
+                    paragraphs.emplace_back(tag_name, f);
             } else if (tag_name == "/p" || tag_name == "/li") {
-                // ... and its end ends the line, the last one too, as in Flash Player.
-                emit('\r');
-            } else if (tag_name == "font" || tag_name == "b" || tag_name == "i" || tag_name == "u") {
-                Char f = formats.back();
+                // ... and its end ends the line, the last one too, as in Flash Player; the end
+                // of a paragraph that was never opened ends nothing.
+                auto open = std::find_if(paragraphs.rbegin(), paragraphs.rend(),
+                                         [&](const auto& p) { return p.first == tag_name.substr(1); });
+                if (open != paragraphs.rend()) {
+                    emit('\r');
+                    close(paragraphs, tag_name.substr(1));
+                }
+                after_paragraph = true;
+            } else if (tag_name == "textformat") {
+                ParagraphFormat f = paragraphs.back().second;
+                pixels(attribute(tag, "leftmargin"), f.left_margin);
+                pixels(attribute(tag, "rightmargin"), f.right_margin);
+                pixels(attribute(tag, "indent"), f.indent);
+                pixels(attribute(tag, "blockindent"), f.block_indent);
+                pixels(attribute(tag, "leading"), f.leading);
+                if (paragraphs.size() < 256)
+                    paragraphs.emplace_back(tag_name, f);
+            } else if (tag_name == "/textformat") {
+                close(paragraphs, "textformat");
+            } else if (tag_name == "font" || tag_name == "b" || tag_name == "i" || tag_name == "u" || tag_name == "a") {
+                Char f = formats.back().second;
                 f.bold |= tag_name == "b";
                 f.italic |= tag_name == "i";
                 f.underline |= tag_name == "u";
-                if (auto size = attribute(tag, "size")) {
-                    double v = std::atof(size->c_str());
-                    if (v > 0)
-                        f.size = v * 20;
+                if (auto size = attribute(tag, "size"); size && !size->empty()) {
+                    // "+2" and "-2" are relative to the size around the tag.
+                    char* rest = nullptr;
+                    double v = std::strtod(size->c_str(), &rest);
+                    bool relative = (*size)[0] == '+' || (*size)[0] == '-';
+                    if (rest != size->c_str()) {
+                        double points = relative ? f.size / 20 + v : v;
+                        if (points > 0)
+                            f.size = std::min(points, 1000.0) * 20;
+                    }
                 }
                 if (auto color = attribute(tag, "color"); color && color->size() == 7 && (*color)[0] == '#')
                     f.color = std::uint32_t(std::strtoul(color->c_str() + 1, nullptr, 16)) & 0xFFFFFF;
-                if (auto face = attribute(tag, "face"); face && !face->empty()) {
-                    auto known = std::find(m_faces.begin(), m_faces.end(), *face);
-                    if (known == m_faces.end() && m_faces.size() < 0xFFFF)
-                        known = m_faces.insert(m_faces.end(), *face);
-                    if (known != m_faces.end())
-                        f.face = static_cast<std::uint16_t>(known - m_faces.begin());
-                }
+                if (auto face = attribute(tag, "face"); face && !face->empty())
+                    f.face = intern(m_faces, *face);
+                if (tag_name == "a")
+                    f.link = intern(m_links, Link{attribute(tag, "href").value_or(""), attribute(tag, "target").value_or("")});
                 if (formats.size() < 256)
-                    formats.push_back(f);
-            } else if (tag_name == "/font" || tag_name == "/b" || tag_name == "/i" || tag_name == "/u") {
-                if (formats.size() > 1)
-                    formats.pop_back();
+                    formats.emplace_back(tag_name, f);
+            } else if (tag_name == "/font" || tag_name == "/b" || tag_name == "/i" || tag_name == "/u" || tag_name == "/a") {
+                close(formats, tag_name.substr(1));
             }
             continue;
+        }
+        if (after_paragraph) {
+            std::size_t end = i;
+            while (end < codes.size() && (codes[end] == ' ' || codes[end] == '\t' || is_break(codes[end])))
+                ++end;
+            if (end >= codes.size() || codes[end] == '<') {
+                i = end - 1;
+                continue;
+            }
+            after_paragraph = false;
         }
         if (c == '&') {
             std::size_t end = i;
@@ -255,9 +371,20 @@ void TextField::set_html_text(std::string_view html_source)
             std::string entity;
             for (std::size_t k = i + 1; k < end && k < codes.size(); ++k)
                 text::utf8_append(entity, codes[k]);
-            std::uint32_t decoded = text::named_entity(entity);
+            std::optional<std::uint32_t> decoded;
+            if (entity.size() > 1 && entity[0] == '#') {
+                // &#65; and &#x41;
+                bool hex = entity[1] == 'x' || entity[1] == 'X';
+                const char* digits = entity.c_str() + (hex ? 2 : 1);
+                char* rest = nullptr;
+                unsigned long v = std::strtoul(digits, &rest, hex ? 16 : 10);
+                if (*digits && rest && !*rest && v <= 0x10FFFF)
+                    decoded = static_cast<std::uint32_t>(v);
+            } else if (std::uint32_t named = text::named_entity(lower_ascii(entity))) {
+                decoded = named;
+            }
             if (decoded && end < codes.size()) {
-                emit(decoded);
+                emit(*decoded);
                 i = end;
                 continue;
             }
@@ -271,7 +398,7 @@ void TextField::set_html_text(std::string_view html_source)
     }
 }
 
-std::size_t TextField::replace(std::size_t begin, std::size_t end, const std::vector<std::uint32_t>& codes)
+std::size_t TextField::replace(std::size_t begin, std::size_t end, const std::vector<std::uint32_t>& codes, bool typed)
 {
     begin = std::min(begin, m_chars.size());
     end = std::clamp(end, begin, m_chars.size());
@@ -279,10 +406,10 @@ std::size_t TextField::replace(std::size_t begin, std::size_t end, const std::ve
     m_chars.erase(m_chars.begin() + std::ptrdiff_t(begin), m_chars.begin() + std::ptrdiff_t(end));
     std::size_t at = begin;
     std::optional<InputRestriction> restriction;
-    if (restrict_chars)
+    if (restrict_chars && typed)
         restriction.emplace(text::utf8_decode(*restrict_chars));
     for (std::uint32_t code : codes) {
-        if (max_chars > 0 && m_chars.size() >= std::size_t(max_chars))
+        if (typed && max_chars > 0 && m_chars.size() >= std::size_t(max_chars))
             break;
         // Line breaks are not characters the restriction names.
         if (restriction && code != '\r' && code != '\n') {
@@ -324,35 +451,62 @@ TextField::RunFormat TextField::format(std::size_t begin, std::size_t end) const
         return std::string(face.empty() ? "Times New Roman" : face);
     };
     auto color_of = [this](const Char& c) { return c.color == kFieldColor ? text_color : c.color; };
+    auto link_of = [this](const Char& c) { return c.link < m_links.size() ? m_links[c.link] : Link{}; };
+    auto paragraph_of = [this](const Char& c) {
+        return c.paragraph < m_paragraphs.size() ? m_paragraphs[c.paragraph] : m_paragraphs.front();
+    };
+    auto with_paragraph = [](RunFormat f, const ParagraphFormat& p) {
+        f.align = p.align;
+        f.bullet = p.bullet;
+        f.left_margin = p.left_margin;
+        f.right_margin = p.right_margin;
+        f.indent = p.indent;
+        f.block_indent = p.block_indent;
+        f.leading = p.leading;
+        return f;
+    };
     end = std::min(end, m_chars.size());
     if (begin >= end) {
         Char plain{0, font_size};
-        return {new_text.font.value_or(face_of(plain)), plain.size, text_color, new_text.bold.value_or(false),
-                new_text.italic.value_or(false), new_text.underline.value_or(false)};
+        return with_paragraph({new_text.font.value_or(face_of(plain)), plain.size, text_color, new_text.bold.value_or(false),
+                               new_text.italic.value_or(false), new_text.underline.value_or(false),
+                               new_text.url.value_or(""), new_text.target.value_or("")},
+                              with_paragraph_members(m_paragraphs.front(), new_text));
     }
     const Char& first = m_chars[begin];
-    RunFormat f{face_of(first), first.size, color_of(first), first.bold, first.italic, first.underline};
+    Link link = link_of(first);
+    RunFormat f = with_paragraph({face_of(first), first.size, color_of(first), first.bold, first.italic, first.underline,
+                                  link.url, link.target},
+                                 paragraph_of(first));
+    auto keep_if_same = [](auto& member, const auto& value) {
+        if (member && *member != value)
+            member.reset();
+    };
     for (std::size_t i = begin + 1; i < end; ++i) {
         const Char& c = m_chars[i];
-        if (f.font && face_of(c) != *f.font) f.font.reset();
-        if (f.size && c.size != *f.size) f.size.reset();
-        if (f.color && color_of(c) != *f.color) f.color.reset();
-        if (f.bold && c.bold != *f.bold) f.bold.reset();
-        if (f.italic && c.italic != *f.italic) f.italic.reset();
-        if (f.underline && c.underline != *f.underline) f.underline.reset();
+        keep_if_same(f.font, face_of(c));
+        keep_if_same(f.size, c.size);
+        keep_if_same(f.color, color_of(c));
+        keep_if_same(f.bold, c.bold);
+        keep_if_same(f.italic, c.italic);
+        keep_if_same(f.underline, c.underline);
+        keep_if_same(f.url, link_of(c).url);
+        keep_if_same(f.target, link_of(c).target);
+        const ParagraphFormat p = paragraph_of(c);
+        keep_if_same(f.align, p.align);
+        keep_if_same(f.bullet, p.bullet);
+        keep_if_same(f.left_margin, p.left_margin);
+        keep_if_same(f.right_margin, p.right_margin);
+        keep_if_same(f.indent, p.indent);
+        keep_if_same(f.block_indent, p.block_indent);
+        keep_if_same(f.leading, p.leading);
     }
     return f;
 }
 
 void TextField::set_format(std::size_t begin, std::size_t end, const RunFormat& f)
 {
-    std::uint16_t face = 0;
-    if (f.font) {
-        auto known = std::find(m_faces.begin(), m_faces.end(), *f.font);
-        if (known == m_faces.end() && m_faces.size() < 0xFFFF)
-            known = m_faces.insert(m_faces.end(), *f.font);
-        face = known != m_faces.end() ? static_cast<std::uint16_t>(known - m_faces.begin()) : 0;
-    }
+    std::uint16_t face = f.font ? intern(m_faces, *f.font) : 0;
     end = std::min(end, m_chars.size());
     for (std::size_t i = begin; i < end; ++i) {
         Char& c = m_chars[i];
@@ -362,6 +516,25 @@ void TextField::set_format(std::size_t begin, std::size_t end, const RunFormat& 
         if (f.bold) c.bold = *f.bold;
         if (f.italic) c.italic = *f.italic;
         if (f.underline) c.underline = *f.underline;
+        if (f.url || f.target) {
+            Link link = c.link < m_links.size() ? m_links[c.link] : Link{};
+            link.url = f.url.value_or(link.url);
+            link.target = f.target.value_or(link.target);
+            c.link = link.url.empty() ? 0 : intern(m_links, link);
+        }
+    }
+    if (!f.align && !f.bullet && !f.left_margin && !f.right_margin && !f.indent && !f.block_indent && !f.leading)
+        return;
+    // Paragraph members reach the whole paragraphs the range touches, their breaks too.
+    if (m_chars.empty() || begin >= end)
+        return;
+    while (begin > 0 && m_chars[begin - 1].code != '\r')
+        --begin;
+    while (end < m_chars.size() && m_chars[end - 1].code != '\r')
+        ++end;
+    for (std::size_t i = begin; i < end; ++i) {
+        Char& c = m_chars[i];
+        c.paragraph = intern(m_paragraphs, with_paragraph_members(c.paragraph < m_paragraphs.size() ? m_paragraphs[c.paragraph] : m_paragraphs.front(), f));
     }
 }
 

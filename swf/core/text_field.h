@@ -50,21 +50,37 @@ public:
         std::uint32_t color = kFieldColor; // 0xRRGGBB
         bool bold = false, italic = false, underline = false;
         std::uint16_t face = 0;            // index into the field's face names; 0: the field's font
+        std::uint16_t link = 0;            // index into the field's links; 0: none
+        std::uint16_t paragraph = 0;       // index into the field's paragraph formats; 0: the field's
+    };
+
+    // The format of the paragraph a character is in (HTML P, LI and TEXTFORMAT); twips. A
+    // paragraph takes the format of its first character.
+    struct ParagraphFormat {
+        std::uint8_t align = 0; // 0 left, 1 right, 2 centre, 3 justify
+        bool bullet = false;
+        double left_margin = 0, right_margin = 0, indent = 0, block_indent = 0, leading = 0;
+        bool operator==(const ParagraphFormat&) const = default;
+    };
+    // A link of HTML A: its address and the window it opens in.
+    struct Link {
+        std::string url, target;
+        bool operator==(const Link&) const = default;
     };
 
     // Plain text: "\r" separates paragraphs ("\n" and "\r\n" become "\r").
     std::string text() const;
     void set_text(std::string_view utf8);
     std::string html_text() const;
-    // Reads HTML (P, BR, FONT with SIZE, COLOR and FACE, B, I, U, A and entities); other tags
-    // are dropped.
+    // Reads HTML (P and LI with ALIGN, BR, FONT with SIZE, COLOR and FACE, B, I, U, A with
+    // HREF and TARGET, TEXTFORMAT and entities); other tags are dropped.
     void set_html_text(std::string_view html);
     const std::vector<Char>& chars() const { return m_chars; }
 
     // Typing into an input field: replaces chars [begin, end) with `codes` in the format of the
-    // character before `begin` (or the field's), within max_chars and what `restrict` lets in;
-    // answers where the insertion ends.
-    std::size_t replace(std::size_t begin, std::size_t end, const std::vector<std::uint32_t>& codes);
+    // character before `begin` (or the field's), within max_chars and what `restrict` lets in
+    // (when `typed`; a script's replaceSel is not held back); answers where the insertion ends.
+    std::size_t replace(std::size_t begin, std::size_t end, const std::vector<std::uint32_t>& codes, bool typed = true);
     // Where the caret stands while the field has the keyboard focus (an index into chars()),
     // and the other end of the selection (the caret itself when nothing is selected).
     std::optional<std::size_t> caret;
@@ -85,12 +101,20 @@ public:
         std::optional<double> size; // twips
         std::optional<std::uint32_t> color;
         std::optional<bool> bold, italic, underline;
+        std::optional<std::string> url, target;
+        // Of the paragraphs the run touches.
+        std::optional<std::uint8_t> align;
+        std::optional<bool> bullet;
+        std::optional<double> left_margin, right_margin, indent, block_indent, leading; // twips
     };
     // What set_text() gives the text besides the field's size and colour.
     RunFormat new_text;
     // The format of chars [begin, end); an empty range answers the format new text takes.
     RunFormat format(std::size_t begin, std::size_t end) const;
     void set_format(std::size_t begin, std::size_t end, const RunFormat& f);
+
+    // The field's own paragraph format, which text without HTML takes.
+    const ParagraphFormat& paragraph_format() const { return m_paragraphs.front(); }
 
     // The embedded font that draws the field (its glyphs and layout), or null for device fonts.
     const FontCharacter* embedded_font() const;
@@ -136,9 +160,16 @@ public:
 private:
     // Ascent and descent of a character's font, twips rounded up to whole pixels.
     std::pair<double, double> extent(const Char& c) const;
+    // The index of a format in its table, added if new (the tables stop growing at 0xFFFF).
+    template <typename T>
+    static std::uint16_t intern(std::vector<T>& table, const T& value);
+    // The format of the paragraph that starts at `begin`.
+    const ParagraphFormat& paragraph_at(std::size_t begin) const;
 
     std::vector<Char> m_chars;
     std::vector<std::string> m_faces{std::string()};
+    std::vector<Link> m_links{Link{}};
+    std::vector<ParagraphFormat> m_paragraphs{ParagraphFormat{}}; // [0]: the field's own
     int m_scroll = 1;
     int m_hscroll = 0;
 };

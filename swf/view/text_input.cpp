@@ -79,7 +79,7 @@ TextField* TextInput::focused(const Player& player) const
 
 void TextInput::focus(Player& player, TextField* field, std::size_t caret)
 {
-    player.set_focus(field ? field->id() : 0);
+    player.user_focus(field ? field->id() : 0);
     if (field)
         field->select(caret, caret);
 }
@@ -87,7 +87,7 @@ void TextInput::focus(Player& player, TextField* field, std::size_t caret)
 void TextInput::clear(Player* player)
 {
     if (player && focused(*player))
-        player->set_focus(0);
+        player->user_focus(0);
 }
 
 void TextInput::click(Player& player, Point stage)

@@ -266,6 +266,39 @@ TEST(MovieView, TypingReplacesTheSelectionAScriptMade)
     EXPECT_EQ(sent["second"], "x");
 }
 
+// Focus the user moves (a click into a field, Tab, a click elsewhere) is heard as a script's
+// Selection.setFocus is: the fields' onKillFocus and onSetFocus, then Selection's listeners.
+TEST(MovieView, UserFocusChangesRunTheFocusHandlers)
+{
+    auto handler = [](const char* command, const char* argument) {
+        ActionAssembler body;
+        body.push(std::string("FSCommand:") + command);
+        if (argument)
+            body.push(argument).get_variable().push(1).push("String").op(ActionCode::CallFunction);
+        else
+            body.push("");
+        body.get_url2(0, false, false);
+        return body;
+    };
+    ActionAssembler script;
+    script.push("f1").get_variable().push("onSetFocus").define_function("", {"old"}, handler("set", "old")).op(ActionCode::SetMember);
+    script.push("f1").get_variable().push("onKillFocus").define_function("", {"next"}, handler("kill", "next")).op(ActionCode::SetMember);
+    script.push({"listener", 0, "Object"}).op(ActionCode::NewObject).set_variable();
+    script.push("listener").get_variable().push("onSetFocus").define_function("", {"old", "next"}, handler("listener", "next")).op(ActionCode::SetMember);
+    script.push("listener").get_variable().push({1, "Selection"}).get_variable().push("addListener").op(ActionCode::CallMethod).pop();
+    FormView form(script);
+    form.commands.clear();
+    QTest::mouseClick(&form.view, Qt::LeftButton, {}, QPoint(100, 25)); // into the first field
+    QTest::keyClick(&form.view, Qt::Key_Tab);                            // on to the second
+    QTest::mouseClick(&form.view, Qt::LeftButton, {}, QPoint(5, 135));  // beside every field
+    std::vector<std::pair<QString, QString>> heard;
+    for (const auto& c : form.commands)
+        heard.emplace_back(c.at(0).toString(), c.at(1).toString());
+    std::vector<std::pair<QString, QString>> expected = {{"set", "null"}, {"listener", "_level0.f1"},
+        {"kill", "_level0.instance1"}, {"listener", "_level0.instance1"}, {"listener", "null"}};
+    EXPECT_EQ(heard, expected);
+}
+
 // A click elsewhere takes the focus away: typing then changes no field.
 TEST(MovieView, ClickOutsideTheFieldsDropsTheFocus)
 {

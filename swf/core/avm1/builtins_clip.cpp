@@ -98,8 +98,9 @@ Value mc_create_text_field(Interpreter& in, const CallArgs& a)
     Clip c = clip_of(in, a);
     if (!c || a.size() < 6) return Value();
     double x = in.to_number(a[2]), y = in.to_number(a[3]), w = in.to_number(a[4]), h = in.to_number(a[5]);
-    ClipId child = c.tree->create_text_field(c.id, in.to_string(a[0]), to_int(in, a[1]), Rect{x, y, x + w, y + h});
-    return child ? Value(in.clip_object(child)) : Value();
+    // Flash Player 6 answers nothing; the field is reached by its name.
+    c.tree->create_text_field(c.id, in.to_string(a[0]), to_int(in, a[1]), Rect{x, y, x + w, y + h});
+    return Value();
 }
 
 Value mc_get_depth(Interpreter& in, const CallArgs& a)

@@ -13,6 +13,17 @@ Value object_or_null(Interpreter& in, ClipId clip)
     return in.clip_object(clip);
 }
 
+// A movie clip takes the focus only as a button does (a handler of the mouse) or when its
+// focusEnabled is set; text fields and buttons always may.
+bool focusable(Interpreter& in, DisplayTree& display, ClipId clip, Object* obj)
+{
+    if (display.kind(clip) != ClipKind::MovieClip) return true;
+    if (to_boolean(in.get(obj, "focusEnabled"), in.version())) return true;
+    for (const char* handler : {"onPress", "onRelease", "onReleaseOutside", "onRollOver", "onRollOut", "onDragOver", "onDragOut"})
+        if (in.has_property(obj, handler)) return true;
+    return false;
+}
+
 Value selection_get_focus(Interpreter& in, const CallArgs&)
 {
     ClipId focus = in.display() ? in.display()->focus() : 0;
@@ -20,8 +31,7 @@ Value selection_get_focus(Interpreter& in, const CallArgs&)
     return in.clip_target_path(focus, false);
 }
 
-// A change of focus is heard at once: the old holder's onKillFocus(new), the new one's
-// onSetFocus(old), then the listeners' onSetFocus(old, new).
+// A change of focus a script makes is heard at once.
 Value selection_set_focus(Interpreter& in, const CallArgs& a)
 {
     DisplayTree* display = in.display();
@@ -30,22 +40,11 @@ Value selection_set_focus(Interpreter& in, const CallArgs& a)
     if (!a[0].is_nullish()) {
         Object* target = a[0].is_object() ? a[0].object() : in.resolve_target(in.to_string(a[0]));
         next = in.clip_of(target);
-        if (!next || !display->alive(next)) return false;
+        if (!next || !display->alive(next) || !focusable(in, *display, next, target)) return false;
     }
     ClipId old = display->focus();
     if (!display->set_focus(next)) return false;
-    if (old == next) return true;
-    Value old_obj = object_or_null(in, old), next_obj = object_or_null(in, next);
-    if (old) {
-        Value args[1] = {next_obj};
-        in.call_method(old_obj.object(), "onKillFocus", args);
-    }
-    if (next) {
-        Value args[1] = {old_obj};
-        in.call_method(next_obj.object(), "onSetFocus", args);
-    }
-    Value args[2] = {old_obj, next_obj};
-    in.broadcast("Selection", "onSetFocus", args);
+    if (old != next) announce_focus_change(in, old, next);
     return true;
 }
 
@@ -86,6 +85,21 @@ Value selection_set(Interpreter& in, const CallArgs& a)
 }
 
 }  // namespace
+
+void announce_focus_change(Interpreter& in, ClipId old_focus, ClipId new_focus)
+{
+    Value old_obj = object_or_null(in, old_focus), next_obj = object_or_null(in, new_focus);
+    if (old_obj.is_object()) {
+        Value args[1] = {next_obj};
+        in.call_method(old_obj.object(), "onKillFocus", args);
+    }
+    if (next_obj.is_object()) {
+        Value args[1] = {old_obj};
+        in.call_method(next_obj.object(), "onSetFocus", args);
+    }
+    Value args[2] = {old_obj, next_obj};
+    in.broadcast("Selection", "onSetFocus", args);
+}
 
 void install_selection_builtins(Interpreter& in)
 {

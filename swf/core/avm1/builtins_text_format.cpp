@@ -33,15 +33,15 @@ Object* new_text_format(Interpreter& in, const TextFormatValues& f)
     put("bold", f.bold);
     put("italic", f.italic);
     put("underline", f.underline);
-    in.set(out, "url", Value(""));
-    in.set(out, "target", Value(""));
+    put("url", f.url);
+    put("target", f.target);
     put("align", f.align);
     put("leftMargin", f.left_margin);
     put("rightMargin", f.right_margin);
     put("indent", f.indent);
     put("leading", f.leading);
-    in.set(out, "blockIndent", Value(0.0));
-    in.set(out, "bullet", Value(false));
+    put("blockIndent", f.block_indent);
+    put("bullet", f.bullet);
     in.set(out, "tabStops", Value(in.new_array()));
     return out;
 }
@@ -61,6 +61,18 @@ TextFormatValues read_text_format(Interpreter& in, Object* f)
     if (given("bold", v)) out.bold = to_boolean(v, in.version());
     if (given("italic", v)) out.italic = to_boolean(v, in.version());
     if (given("underline", v)) out.underline = to_boolean(v, in.version());
+    if (given("url", v)) out.url = in.to_string(v);
+    if (given("target", v)) out.target = in.to_string(v);
+    if (given("align", v)) out.align = in.to_string(v);
+    if (given("bullet", v)) out.bullet = to_boolean(v, in.version());
+    auto number = [&](std::string_view name, std::optional<double>& to) {
+        if (given(name, v)) to = in.to_number(v);
+    };
+    number("leftMargin", out.left_margin);
+    number("rightMargin", out.right_margin);
+    number("indent", out.indent);
+    number("blockIndent", out.block_indent);
+    number("leading", out.leading);
     return out;
 }
 
@@ -111,6 +123,15 @@ Value field_set_new_text_format(Interpreter& in, const CallArgs& a)
     return Value();
 }
 
+// replaceSel(text): the focused field's selection becomes the text.
+Value field_replace_sel(Interpreter& in, const CallArgs& a)
+{
+    ClipId field = in.clip_of(a.this_obj);
+    if (!field || !in.display() || a.size() == 0 || in.display()->focus() != field) return Value();
+    in.display()->replace_text_selection(field, in.to_string(a[0]));
+    return Value();
+}
+
 }  // namespace
 
 void install_text_format_builtins(Interpreter& in)
@@ -122,6 +143,7 @@ void install_text_format_builtins(Interpreter& in)
     add_method(in, field, "getNewTextFormat", field_get_new_text_format);
     add_method(in, field, "setTextFormat", field_set_text_format);
     add_method(in, field, "setNewTextFormat", field_set_new_text_format);
+    add_method(in, field, "replaceSel", field_replace_sel);
 }
 
 }  // namespace swf::avm1

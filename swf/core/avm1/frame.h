@@ -50,6 +50,9 @@ void install_drawing_builtins(Interpreter& in);
 void install_text_format_builtins(Interpreter& in);
 void install_player_builtins(Interpreter& in);
 void install_selection_builtins(Interpreter& in);
+// A change of the keyboard focus, by a script or by the user: the old holder's
+// onKillFocus(new), the new one's onSetFocus(old), then Selection's listeners' onSetFocus(old, new).
+void announce_focus_change(Interpreter& in, ClipId old_focus, ClipId new_focus);
 void install_xml_builtins(Interpreter& in);
 void install_error_builtins(Interpreter& in);
 void install_device_builtins(Interpreter& in);

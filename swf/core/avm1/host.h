@@ -45,7 +45,9 @@ struct TextFormatValues {
     std::optional<std::string> font, align;
     std::optional<double> size, color; // pixels, 0xRRGGBB
     std::optional<bool> bold, italic, underline;
-    std::optional<double> left_margin, right_margin, indent, leading; // pixels
+    std::optional<double> left_margin, right_margin, indent, leading, block_indent; // pixels
+    std::optional<std::string> url, target;
+    std::optional<bool> bullet;
 };
 
 // The drawing API's styles as a script gives them: colours 0xRRGGBB, alpha 0..100, line
@@ -160,6 +162,8 @@ public:
     };
     virtual std::optional<TextSelection> text_selection(ClipId field) { return std::nullopt; }
     virtual void set_text_selection(ClipId field, int from, int to) {}
+    // replaceSel: the focused field's selection becomes `text`, the caret after it.
+    virtual void replace_text_selection(ClipId field, const std::string& text) {}
 };
 
 // Where loadMovie and loadVariables put what they load: a clip, or a level by number.

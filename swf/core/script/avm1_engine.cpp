@@ -7,6 +7,7 @@
 
 #include "swf/core/movie_clip.h"
 #include "swf/core/avm1/connections.h"
+#include "swf/core/avm1/frame.h"
 #include "swf/core/avm1/shared_object.h"
 #include "swf/core/player.h"
 #include "swf/core/text/code_page.h"
@@ -178,6 +179,12 @@ void Avm1Engine::text_field_edited(DisplayObject& field)
 {
     if (TextField* f = field.as_text_field())
         m_display.field_edited(*f);
+}
+
+void Avm1Engine::focus_changed(std::uint64_t old_focus, std::uint64_t new_focus)
+{
+    m_in->guard(m_player.root() ? m_player.root()->swf_version() : 6,
+                [&] { avm1::announce_focus_change(*m_in, old_focus, new_focus); });
 }
 
 void Avm1Engine::variables_loaded(DisplayObject& target, const std::string& text)

@@ -32,6 +32,7 @@ public:
     bool handles_unload(const DisplayObject& object) override;
     void text_field_created(DisplayObject& field) override;
     void text_field_edited(DisplayObject& field) override;
+    void focus_changed(std::uint64_t old_focus, std::uint64_t new_focus) override;
     void variables_loaded(DisplayObject& target, const std::string& text) override;
     void data_loaded(std::uint64_t ticket, const std::optional<std::string>& text) override;
     void run_timers() override;

@@ -8,6 +8,7 @@
 #include "swf/core/button_instance.h"
 #include "swf/core/movie_clip.h"
 #include "swf/core/player.h"
+#include "swf/core/text/unicode.h"
 #include "swf/parser/tag_codes.h"
 
 namespace swf::script {
@@ -658,6 +659,18 @@ std::optional<avm1::DisplayTree::TextSelection> DisplayAdapter::text_selection(C
     return TextSelection{int(s->begin), int(s->end), int(s->caret)};
 }
 
+void DisplayAdapter::replace_text_selection(ClipId clip, const std::string& text)
+{
+    TextField* f = find_field(clip);
+    std::optional<TextField::Selection> selected = f ? f->selection() : std::nullopt;
+    if (!selected)
+        return;
+    // A script's text is not the user's: neither maxChars nor restrict holds it back.
+    std::size_t at = f->replace(selected->begin, selected->end, text::utf8_decode(text), false);
+    f->select(at, at);
+    field_edited(*f);
+}
+
 void DisplayAdapter::set_text_selection(ClipId clip, int from, int to)
 {
     if (TextField* field = find_field(clip); field && field->caret)
@@ -758,7 +771,7 @@ void DisplayAdapter::bind(TextField& field)
         const EditTextCharacter* edit = field.edit();
         std::string initial = edit && edit->def.initial_text ? std::string(*edit->def.initial_text) : std::string();
         if (in.has_property(holder, name)) {
-            set_field_text(field, in.to_string(in.get(holder, name)), false);
+            set_field_text(field, in.to_string(in.get(holder, name)), true);
         } else if (!initial.empty()) {
             in.set(holder, name, Value(field.html ? plain_text(initial) : initial));
         }
@@ -799,7 +812,7 @@ void DisplayAdapter::refresh_bound_fields()
         avm1::Interpreter& in = *m_in;
         in.guard(field->swf_version(), [&] {
             if (in.has_property(holder, name))
-                set_field_text(*field, in.to_string(in.get(holder, name)), false);
+                set_field_text(*field, in.to_string(in.get(holder, name)), true);
         });
     }
 }
@@ -859,11 +872,16 @@ Value DisplayAdapter::text_property(ClipId clip, TextProperty p)
         return Value();
     switch (p) {
     case TextProperty::Text: {
-        // A variable on a clip is read through; other holders only set the field.
+        // A variable on a clip is read through (an HTML field's variable holds its HTML); other
+        // holders only set the field.
         avm1::Object* holder = nullptr;
         std::string name;
-        if (bound_variable(*f, holder, name) && m_in->clip_of(holder) && m_in->has_property(holder, name))
-            return m_in->to_string(m_in->get(holder, name));
+        if (bound_variable(*f, holder, name) && m_in->clip_of(holder) && m_in->has_property(holder, name)) {
+            std::string value = m_in->to_string(m_in->get(holder, name));
+            if (!f->html)
+                return value;
+            f->set_html_text(value);
+        }
         return f->text();
     }
     case TextProperty::HtmlText: return f->html_text();
@@ -921,8 +939,9 @@ void DisplayAdapter::set_text_property(ClipId clip, TextProperty p, const Value&
         set_field_text(*f, text, p == TextProperty::HtmlText);
         avm1::Object* holder = nullptr;
         std::string name;
+        // The variable of an HTML field holds the field's HTML.
         if (bound_variable(*f, holder, name))
-            in.set(holder, name, Value(p == TextProperty::HtmlText ? f->text() : text));
+            in.set(holder, name, Value(f->html ? f->html_text() : p == TextProperty::HtmlText ? f->text() : text));
         break;
     }
     case TextProperty::Html: f->html = flag(); break;
@@ -1001,14 +1020,21 @@ avm1::TextFormatValues DisplayAdapter::text_format(ClipId clip, int begin, int e
     out.bold = run.bold;
     out.italic = run.italic;
     out.underline = run.underline;
-    // Paragraph settings are the field's own.
+    out.url = run.url;
+    out.target = run.target;
     static const char* const kAlign[] = {"left", "right", "center", "justify"};
-    const DefineEditText* def = f->edit() ? &f->edit()->def : nullptr;
-    out.align = kAlign[def && def->align < 4 ? def->align : 0];
-    out.left_margin = def ? def->left_margin / 20.0 : 0;
-    out.right_margin = def ? def->right_margin / 20.0 : 0;
-    out.indent = def ? def->indent / 20.0 : 0;
-    out.leading = def ? def->leading / 20.0 : 0;
+    if (run.align)
+        out.align = kAlign[*run.align & 3];
+    out.bullet = run.bullet;
+    auto pixels = [](std::optional<double>& to, const std::optional<double>& twips) {
+        if (twips)
+            to = *twips / 20;
+    };
+    pixels(out.left_margin, run.left_margin);
+    pixels(out.right_margin, run.right_margin);
+    pixels(out.indent, run.indent);
+    pixels(out.block_indent, run.block_indent);
+    pixels(out.leading, run.leading);
     return out;
 }
 
@@ -1026,6 +1052,23 @@ void DisplayAdapter::set_text_format(ClipId clip, int begin, int end, const avm1
     run.bold = v.bold;
     run.italic = v.italic;
     run.underline = v.underline;
+    run.url = v.url;
+    run.target = v.target;
+    if (v.align) {
+        std::string a = lower_ascii(*v.align);
+        if (a == "left" || a == "right" || a == "center" || a == "justify")
+            run.align = a == "left" ? 0 : a == "right" ? 1 : a == "center" ? 2 : 3;
+    }
+    run.bullet = v.bullet;
+    auto twips = [](std::optional<double>& to, const std::optional<double>& pixels) {
+        if (pixels && std::isfinite(*pixels))
+            to = std::round(*pixels) * 20;
+    };
+    twips(run.left_margin, v.left_margin);
+    twips(run.right_margin, v.right_margin);
+    twips(run.indent, v.indent);
+    twips(run.block_indent, v.block_indent);
+    twips(run.leading, v.leading);
     if (begin < 0) {
         // New text: the field's size and colour, and the rest as its own.
         if (run.size)
@@ -1038,6 +1081,18 @@ void DisplayAdapter::set_text_format(ClipId clip, int begin, int end, const avm1
                 *to = *from;
         if (run.font)
             f->new_text.font = run.font;
+        for (auto [from, to] : {std::pair{&run.url, &f->new_text.url}, std::pair{&run.target, &f->new_text.target}})
+            if (*from)
+                *to = *from;
+        if (run.align)
+            f->new_text.align = run.align;
+        if (run.bullet)
+            f->new_text.bullet = run.bullet;
+        for (auto [from, to] : {std::pair{&run.left_margin, &f->new_text.left_margin}, std::pair{&run.right_margin, &f->new_text.right_margin},
+                                std::pair{&run.indent, &f->new_text.indent}, std::pair{&run.block_indent, &f->new_text.block_indent},
+                                std::pair{&run.leading, &f->new_text.leading}})
+            if (*from)
+                *to = *from;
         return;
     }
     f->set_format(std::size_t(std::max(begin, 0)), std::size_t(std::max(end, 0)), run);

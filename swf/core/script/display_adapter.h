@@ -77,6 +77,7 @@ public:
     bool set_focus(avm1::ClipId clip) override;
     std::optional<TextSelection> text_selection(avm1::ClipId field) override;
     void set_text_selection(avm1::ClipId field, int from, int to) override;
+    void replace_text_selection(avm1::ClipId field, const std::string& text) override;
 
     // Text fields with a variable: binding when they appear, showing the variable each frame.
     void bind(TextField& field);

@@ -73,6 +73,11 @@ const HtmlCase kCases[] = {
     {"TextAfterAParagraph", "<p>one</p>tail", true, "one%0Dtail\n8\n", {"one", "tail"}, "one%0Dtail%0D"},
     {"NoParagraph", "<b>x</b>", true, "x\n1\n", {"<B>x</B>"}, "x%0D"},
     {"EmptyParagraph", "<p></p>", true, "%0D\n1\n", {""}, "%0D"},
+    // HTML written a paragraph a line: the line break between paragraphs is no text.
+    {"NewlineBetweenParagraphs", "<p>one</p>\n<p>two</p>\n", true, "one%0Dtwo%0D\n8\n", {"one", "two"}, "one%0Dtwo%0D"},
+    {"NumericEntities", "&#65;&#x42;&#x3b1;", true, "AB%CE%B1\n3\n", {"AB\xce\xb1"}, "AB%CE%B1%0D"},
+    {"SoftBreak", "a<sbr>b", true, "a%0Db\n3\n", {"a", "b"}, "a%0Db%0D"},
+    {"ParagraphEndNeverOpened", "</p>a", true, "a\n1\n", {"a"}, "a%0D"},
 };
 
 class HtmlText : public testing::TestWithParam<HtmlCase> {};
@@ -87,6 +92,57 @@ TEST_P(HtmlText, ParagraphsEndTheirLinesAndReadBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, HtmlText, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FormatCase {
+    const char* name;
+    const char* html;
+    const char* read_back; // htmlText
+};
+
+std::ostream& operator<<(std::ostream& os, const FormatCase& c) { return os << c.name; }
+
+#define FONT12 "<FONT FACE=\"Times New Roman\" SIZE=\"12\" COLOR=\"#000000\" LETTERSPACING=\"0\" KERNING=\"0\">"
+
+// Paragraph and run formats HTML sets, as htmlText writes them again: each paragraph in the
+// format of its first character, what differs nested inside.
+const FormatCase kFormats[] = {
+    {"AlignOfEachParagraph", "<p align=\"center\">a</p><P ALIGN='right'>b</P>c",
+     "<P ALIGN=\"CENTER\">" FONT12 "a</FONT></P><P ALIGN=\"RIGHT\">" FONT12 "b</FONT></P><P ALIGN=\"LEFT\">" FONT12 "c</FONT></P>"},
+    {"ListItems", "<li>a</li>b", "<LI>" FONT12 "a</FONT></LI><P ALIGN=\"LEFT\">" FONT12 "b</FONT></P>"},
+    {"TextFormatBlock", "<textformat indent=\"5\" leading=\"2\">a</textformat>b",
+     "<TEXTFORMAT INDENT=\"5\" LEADING=\"2\"><P ALIGN=\"LEFT\">" FONT12 "ab</FONT></P></TEXTFORMAT>"},
+    {"Link", "<a href=\"http://x.org/\" target=\"_blank\">a</a>b",
+     "<P ALIGN=\"LEFT\">" FONT12 "<A HREF=\"http://x.org/\" TARGET=\"_blank\">a</A>b</FONT></P>"},
+    {"RelativeSizes", "<font size=\"+2\">a</font><font size=\"-3\">b</font>",
+     "<P ALIGN=\"LEFT\"><FONT FACE=\"Times New Roman\" SIZE=\"14\" COLOR=\"#000000\" LETTERSPACING=\"0\" KERNING=\"0\">"
+     "a<FONT SIZE=\"9\">b</FONT></FONT></P>"},
+    {"FirstRunFormatsTheParagraph", "<font size=\"20\" color=\"#0000FF\">big</font>small",
+     "<P ALIGN=\"LEFT\"><FONT FACE=\"Times New Roman\" SIZE=\"20\" COLOR=\"#0000FF\" LETTERSPACING=\"0\" KERNING=\"0\">"
+     "big<FONT SIZE=\"12\" COLOR=\"#000000\">small</FONT></FONT></P>"},
+};
+
+#undef FONT12
+
+class HtmlFormats : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(HtmlFormats, ReadBackAsFlashPlayerWritesThem)
+{
+    const FormatCase& c = GetParam();
+    MovieBuilder m;
+    Asm a;
+    sc::run(a, "_root", "createTextField", {"t", 1, 0, 0, 300, 100});
+    sc::set(a, "t", "multiline", true);
+    sc::set(a, "t", "html", true);
+    sc::set(a, "t", "htmlText", c.html);
+    sc::trace_get(a, "t", "htmlText");
+    a.stop();
+    m.actions(a).show_frame();
+    Playing run(m);
+    EXPECT_EQ(run.play(1), std::string(c.read_back) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, HtmlFormats, testing::ValuesIn(kFormats),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -121,6 +121,35 @@ TEST(TextFields, TextFormatReadsAndSetsRunsOfCharacters)
     EXPECT_EQ(run.play(1), "true\n16711680\nnull\nfalse\nnull\nTimes New Roman\n12\nArial\n16\n");
 }
 
+// Paragraph members of a TextFormat (align, margins) reach every paragraph the range touches,
+// whole; a link (url, target) only the characters of the range.
+TEST(TextFields, TextFormatParagraphMembersReachWholeParagraphs)
+{
+    MovieBuilder m;
+    Asm a;
+    call(a, "this", "createTextField", {"tf", 1, 0, 0, 200, 60}).pop();
+    set(a, "tf", "multiline", true);
+    set(a, "tf", "text", "one\rtwo");
+    a.push({"b", 0, "TextFormat"}).op(ActionCode::NewObject).set_variable();
+    set(a, "b", "align", "center");
+    set(a, "b", "leftMargin", 4);
+    set(a, "b", "url", "http://x.org/");
+    a.push("b").get_variable().push({6, 5, 3}).push("tf").get_variable().push("setTextFormat").op(ActionCode::CallMethod).pop();
+    auto read = [&](std::vector<V> range, const std::string& member) {
+        call(a, "tf", "getTextFormat", range).push(member).op(ActionCode::GetMember).trace();
+    };
+    read({0}, "align");
+    read({4}, "align");
+    read({6}, "leftMargin");
+    read({0, 7}, "align");
+    read({5}, "url");
+    read({4}, "url");
+    a.stop();
+    m.actions(a).show_frame();
+    Playing run(m);
+    EXPECT_EQ(run.play(1), "left\ncenter\n4\nnull\nhttp://x.org/\n\n");
+}
+
 struct PropertyCase {
     const char* property;
     V value;

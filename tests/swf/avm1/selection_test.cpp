@@ -154,6 +154,33 @@ const MovieCase kCases[] = {
               },
               "t set from null\nheard null -> _level0.t\nafter t\nagain t\nt kill to _level0.u\n"
               "heard _level0.t -> _level0.u\nafter u\nheard _level0.u -> null\nafter null\n"),
+    // A movie clip takes the focus as a button does: with a mouse handler (or focusEnabled).
+    one_frame("AClipTakesTheFocusOnlyAsAButton",
+              [](Asm& a) {
+                  sc::run(a, "_root", "createEmptyMovieClip", {"m", 5});
+                  show(a, "clip ", "setFocus", {sc::Var{"m"}});
+                  show(a, "focus ", "getFocus");
+                  a.push("m").get_variable().push("onPress").define_function("", {}, Asm()).op(ActionCode::SetMember);
+                  show(a, "button ", "setFocus", {sc::Var{"m"}});
+                  show(a, "focus ", "getFocus");
+              },
+              "clip false\nfocus null\nbutton true\nfocus _level0.m\n"),
+    // replaceSel is a script's: neither restrict nor maxChars holds its text back; without
+    // the focus there is no selection to replace.
+    one_frame("ReplaceSelPutsTheTextAtTheSelection",
+              [](Asm& a) {
+                  field(a, "t", 1, "hello");
+                  sc::set(a, "t", "restrict", "a-z");
+                  sc::set(a, "t", "maxChars", 4);
+                  sc::run(a, "t", "replaceSel", {"NO"});
+                  sc::trace_get(a, "t", "text");
+                  sc::run(a, "Selection", "setFocus", {sc::Var{"t"}});
+                  sc::run(a, "Selection", "setSelection", {1, 3});
+                  sc::run(a, "t", "replaceSel", {"XY9"});
+                  sc::trace_get(a, "t", "text");
+                  indices(a);
+              },
+              "hello\nhXY9lo\n4,4,4\n"),
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, Selection, testing::ValuesIn(kCases),

@@ -6,6 +6,7 @@
 // case prints its number and result (or lines "#n text"), so two players' traces can be
 // compared case by case.
 #include "tests/swf/differential/grammar.h"
+#include "tests/swf/differential/text_grammar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1562,6 +1563,7 @@ GeneratedMovie mixed_movie(std::uint64_t seed)
 constexpr AreaGenerator kAreas[] = {
     {"mixed", mixed_movie},
     {"clips", clips_movie},
+    {"text", text_movie},
 };
 
 } // namespace
