@@ -7,6 +7,7 @@
 #include "swf/core/avm1/frame.h"
 #include "swf/core/avm1/connections.h"
 #include "swf/core/avm1/shared_object.h"
+#include "swf/core/avm1/text.h"
 #include "swf/core/avm1/url_text.h"
 
 namespace swf::avm1 {
@@ -451,7 +452,7 @@ Value Interpreter::get_member(const Value& target, std::string_view name)
     if (target.is_object()) return get_or_resolve(target.object(), name);
     if (target.is_string()) {
         if (case_sensitive() ? name == "length" : equals_ignore_case(name, "length"))
-            return Value(static_cast<double>(target.string().size()));
+            return Value(static_cast<double>(char_count(target.string(), version())));
         return get(protos.string, name);
     }
     if (target.is_number()) return get(protos.number, name);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "swf/core/avm1/interpreter.h"
+#include "swf/core/avm1/text.h"
 
 namespace swf::avm1 {
 
@@ -134,7 +135,7 @@ bool PrimitiveObject::get_special(Interpreter& in, std::string_view name, Value&
 {
     if (object_class() == ObjectClass::String && primitive.is_string() && equals_ignore_case(name, "length") &&
         (in.case_sensitive() ? name == "length" : true)) {
-        out = Value(static_cast<double>(primitive.string().size()));
+        out = Value(static_cast<double>(char_count(primitive.string(), in.version())));
         return true;
     }
     return false;

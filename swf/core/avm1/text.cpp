@@ -1,5 +1,7 @@
 #include "swf/core/avm1/text.h"
 
+#include <algorithm>
+
 #include "swf/core/text/unicode.h"
 
 namespace swf::avm1 {
@@ -11,6 +13,12 @@ std::vector<uint32_t> decode_chars(std::string_view s, int version)
     bytes.reserve(s.size());
     for (char c : s) bytes.push_back(static_cast<uint8_t>(c));
     return bytes;
+}
+
+size_t char_count(std::string_view s, int version)
+{
+    bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+    return version < 6 || ascii ? s.size() : text::utf8_decode(s).size();
 }
 
 std::string encode_char(uint32_t c, int version)

@@ -542,7 +542,7 @@ const ScriptCase kCases[] = {
          call_method(a, "s", "charAt", 1);
          a.op(ActionCode::Add2).trace();
      },
-     "6\xE5\xA5\xBD\n"},
+     "2\xE5\xA5\xBD\n"},
     {"MathAndGlobalFunctions", 6,
      [](Asm& a) {
          a.push(-2.5);
