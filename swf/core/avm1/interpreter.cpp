@@ -560,10 +560,12 @@ std::vector<std::string> Interpreter::enumerate(Object* obj)
 {
     // Flash Player pushes the names in creation order, own ones then each prototype's (a name
     // already pushed is not pushed again), and the loop takes them from the top: the
-    // prototypes' come first, each level newest first.
+    // prototypes' come first, each level newest first. A hidden member hides the prototypes'
+    // members of that name too, as it shadows them.
     std::vector<std::string> pushed;
-    auto seen = [&](const std::string& name) {
-        return std::any_of(pushed.begin(), pushed.end(), [&](const std::string& s) {
+    std::vector<std::string> hidden;
+    auto among = [&](const std::vector<std::string>& names, const std::string& name) {
+        return std::any_of(names.begin(), names.end(), [&](const std::string& s) {
             return case_sensitive() ? s == name : equals_ignore_case(s, name);
         });
     };
@@ -573,7 +575,12 @@ std::vector<std::string> Interpreter::enumerate(Object* obj)
         std::vector<std::string> level;
         o->enumerable_keys(*this, level);
         for (std::string& name : level)
-            if (depth == 0 || !seen(name)) pushed.push_back(std::move(name));
+            if (depth == 0 || (!among(pushed, name) && !among(hidden, name))) pushed.push_back(std::move(name));
+        if (o->proto()) {
+            o->properties().for_each([&](Property& p) {
+                if ((p.flags & prop::DontEnum) && property_visible(p.flags, version())) hidden.push_back(p.name);
+            });
+        }
         charge(pushed.size() - before + 1);
     }
     return {pushed.rbegin(), pushed.rend()};

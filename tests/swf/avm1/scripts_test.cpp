@@ -87,12 +87,15 @@ const ScriptCase kCases[] = {
          // The own p1 hides the prototype's and is listed in its own place.
          a.push("o").get_variable().push({"p1", 3}).op(ActionCode::SetMember);
          trace_keys(a, "o");
+         // Hidden, the own p1 still hides the prototype's.
+         a.push(0).push(1).push("p1").push("o").get_variable().push(4).push("ASSetPropFlags").op(ActionCode::CallFunction).pop();
+         trace_keys(a, "o");
          // An array's elements are older than the properties set on it.
          a.push({"arr", 20, 10, 2}).op(ActionCode::InitArray).set_variable();
          a.push("arr").get_variable().push({"x", 1}).op(ActionCode::SetMember);
          trace_keys(a, "arr");
      },
-     "p2\np1\na\nx\n1\n0\n"},
+     "p2\np1\na\np2\na\nx\n1\n0\n"},
     {"Add2ConcatenatesWhenEitherIsAString", 6,
      binary({{1, 2}, {"1", 2}, {1, "x"}, {true, 1}, {V::undefined(), "a"}}, ActionCode::Add2), "3\n12\n1x\n2\na\n"},
     {"Swf4AddIsNumericAndBooleansPrintAsDigits", 4,
