@@ -9,6 +9,7 @@ std::string quoted(const std::string& s)
     std::string out = "\"";
     for (char c : s) {
         if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
         else if (c == '\t') out += "\\t";
         else if (c == '"') out += "\\\"";
         else out += c;

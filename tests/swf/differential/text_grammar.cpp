@@ -11,50 +11,10 @@
 #include <functional>
 #include <limits>
 
+#include "tests/swf/differential/case_writing.h"
+
 namespace differential {
 namespace {
-
-using Asm = swf::ActionAssembler;
-using V = Asm::Value;
-using swf::ActionCode;
-
-// splitmix64, as the mixed area draws.
-class Rng {
-public:
-    explicit Rng(std::uint64_t seed) : m_state(seed ^ 0x7E47F1E1D5ull) {}
-    std::uint64_t next()
-    {
-        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
-    bool chance(unsigned percent) { return below(100) < percent; }
-    template <typename T>
-    const T& pick(const std::vector<T>& items) { return items[below(items.size())]; }
-
-private:
-    std::uint64_t m_state;
-};
-
-struct Expr {
-    std::string text;
-    std::function<void(Asm&)> emit;
-};
-
-std::string quoted(const std::string& s)
-{
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
-        else if (c == '"') out += "\\\"";
-        else out += c;
-    }
-    return out + "\"";
-}
 
 Expr num(double d)
 {
@@ -170,7 +130,7 @@ Expr function_literal(const Asm& body, const std::vector<std::string>& params)
 
 class TextGenerator {
 public:
-    explicit TextGenerator(std::uint64_t seed) : m_rng(seed)
+    explicit TextGenerator(std::uint64_t seed) : m_rng(seed ^ 0x7E47F1E1D5ull)
     {
         // SWF 6: createTextField is a method of Flash Player 6, which movies of earlier
         // versions do not all see.
